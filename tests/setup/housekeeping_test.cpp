@@ -1,0 +1,386 @@
+// The housekeeping processes on real files: empty files, albums made from songs, dates, links
+// and numbering, a failed add and a failed write, Cancel, and other windows' transactions
+// between slices.
+#include "setup/housekeeping.h"
+
+#include "core/coretest.h"
+#include "runtime/data/driver.h"
+#include "runtime/data/transaction.h"
+#include "runtime/threads/callprotocol.h"
+#include "runtime/values/dates.h"
+#include "support/windows/controltesting.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <sqlite3.h>
+
+using namespace tbk;
+using namespace tbk::data;
+using namespace tbk::windowtest;
+using namespace coretest;
+
+namespace {
+
+class Housekeeping : public CoreTest {
+protected:
+    // The songs and albums files open through the counts, as the frame keeps them.
+    void SetUp() override {
+        CoreTest::SetUp();
+        run([] {
+            openForUse(MUS);
+            openForUse(ALB);
+            openForUse(CAT);
+        });
+        ASSERT_TRUE(MUS.isOpen() && ALB.isOpen());
+    }
+
+    static void addSong(const QString &artist, const QString &album, qint32 id = 0, qint32 albumId = 0,
+                        qint32 date = 0, int side = 1, const QString &title = {}) {
+        MUS.clear();
+        MUS.Artist = artist;
+        MUS.Album = album;
+        MUS.Title = title.isEmpty() ? artist + QStringLiteral(" song") : title;
+        MUS.ID = id;
+        MUS.AlbumID = albumId;
+        MUS.ReleaseDate = date;
+        MUS.Side = side;
+        ASSERT_TRUE(MUS.add()) << errorText().toStdString();
+    }
+    static void addAlbum(qint32 id, const QString &artist, const QString &album, qint32 date = 0) {
+        ALB.clear();
+        ALB.AlbumID = id;
+        ALB.Artist = artist;
+        ALB.Album = album;
+        ALB.ReleaseDate = date;
+        ASSERT_TRUE(ALB.add()) << errorText().toStdString();
+    }
+    // Every song in order of addition as "artist/album:albumId", or with `what` another view.
+    static QStringList songs(const std::function<QString()> &what = {}) {
+        QStringList out;
+        MUS.setPhysical();
+        while (MUS.next())
+            out << (what ? what()
+                         : QStringLiteral("%1/%2:%3").arg(MUS.Artist.str(), MUS.Album.str()).arg(MUS.AlbumID.value()));
+        return out;
+    }
+
+    // Runs the process with a request set, as a caller does; its response.
+    qint32 process(void (*procedure)(), std::deque<int> answers = {}) {
+        qint32 response = -1;
+        shown = run(
+            [&] {
+                GlobalRequest = ChangeRecord;
+                procedure();
+                response = GlobalResponse;
+                EXPECT_EQ(GlobalRequest, 0);
+            },
+            std::move(answers));
+        return response;
+    }
+
+    std::vector<Shown> shown;
+};
+
+TEST_F(Housekeeping, AnEmptyFileClosesAtOnceWithCancelledAndNothingWritten) {
+    for (auto p : {CreateAlbumDatabase, ConvertSongDates, ConvertAlbumDates, TestAlbumLinkIntegrity, ProcessAllSongs}) {
+        EXPECT_EQ(process(p), RequestCancelled);
+        EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(ALB.records(), 0);
+    EXPECT_EQ(FileUseCount(MUS), 1);
+    EXPECT_EQ(FileUseCount(ALB), 1);
+    EXPECT_EQ(MUS.send("QUICKSCAN"), "OFF");
+}
+
+TEST_F(Housekeeping, CreateAlbumDatabaseMakesOneAlbumPerTitleAndArtistAndLinksEverySong) {
+    addSong("A", "X");
+    addSong("A", "x");   // keys ignore case
+    addSong("B", "X");
+    MUS.setPhysical();
+    ASSERT_TRUE(MUS.next());
+    MUS.Media = "CD";
+    MUS.FileNumber = "F7";
+    MUS.ReleaseDate = 1996;
+    MUS.CategoryID = 4;
+    MUS.Notes = "first pressing";
+    ASSERT_TRUE(MUS.put());
+
+    EXPECT_EQ(process(CreateAlbumDatabase), RequestCompleted);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(albums(), QStringList({"1:A/X", "2:B/X"}));
+    EXPECT_EQ(songs(), QStringList({"A/X:1", "A/x:1", "B/X:2"}));
+    ALB.AlbumID = 1;
+    ASSERT_TRUE(ALB.get(ALB.KEYALBUMID));
+    EXPECT_EQ(ALB.Media.str(), "CD");
+    EXPECT_EQ(ALB.FileNumber.str(), "F7");
+    EXPECT_EQ(ALB.ReleaseDate.value(), 1996);
+    EXPECT_EQ(ALB.CategoryID.value(), 4);
+    EXPECT_EQ(ALB.Notes.str(), "first pressing");
+    EXPECT_EQ(FileUseCount(MUS), 1);
+    EXPECT_EQ(FileUseCount(ALB), 1);
+}
+
+TEST_F(Housekeeping, CreateAlbumDatabaseFindsVariousKeepsLinksAndAddsNoEmptyAlbums) {
+    addAlbum(10, "Various", "H");
+    addSong("C", "H");
+    addSong("D", "Y", 0, 77);   // already linked: kept, even to an album that is not there
+    addSong("", "");
+    addSong("", "");
+    addSong("E", "Y");
+    EXPECT_EQ(process(CreateAlbumDatabase), RequestCompleted);
+    EXPECT_EQ(albums(), QStringList({"10:Various/H", "11:E/Y"}));
+    EXPECT_EQ(songs(), QStringList({"C/H:10", "D/Y:77", "/:0", "/:0", "E/Y:11"}));
+}
+
+TEST_F(Housekeeping, AnAlbumThatCannotBeAddedLeavesItsSongUnlinkedAndTheWalkGoesOn) {
+    addSong("A", "X");
+    addSong("B", "Y");
+    sqlOn(QStringLiteral("tbkalbum.dat"), QStringLiteral("CREATE TRIGGER no_y BEFORE INSERT ON records WHEN "
+                                                         "NEW.\"Album\" = 'Y' BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    EXPECT_EQ(process(CreateAlbumDatabase), RequestCompleted);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(albums(), QStringList({"1:A/X"}));
+    EXPECT_EQ(songs(), QStringList({"A/X:1", "B/Y:0"}));
+}
+
+// What SQLite's own check finds wrong in a data file ("ok": nothing).
+QString integrity(const QString &file) {
+    sqlite3 *db = nullptr;
+    QString out;
+    if (sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK) {
+        registerCollation(db);
+        sqlite3_exec(db, "PRAGMA integrity_check", [](void *o, int, char **v, char **) {
+            *static_cast<QString *>(o) += QString::fromUtf8(v[0]);
+            return 0;
+        }, &out, nullptr);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(Housekeeping, TheAlbumCopyCommitsInTurnsAndAStopLeavesSoundFilesThatARunAgainFinishes) {
+    // 350 albums, each title and artist first met at songs 1 to 350.
+    constexpr int kSongs = 2000, kAlbums = 350, kStop = 1500;
+    ASSERT_TRUE(beginTransaction(1, {&MUS}));
+    for (int i = 0; i < kSongs; ++i)
+        addSong(QStringLiteral("A%1").arg(i % 7), QStringLiteral("X%1").arg(i % 50), i + 1);
+    ASSERT_TRUE(commitTransaction());
+    sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE ON records WHEN "
+                                                        "OLD.\"ID\" = %1 BEGIN SELECT RAISE(ABORT, 'full'); END").arg(kStop));
+    int commits = 0;
+    sqlite3_commit_hook(driver::db(), [](void *n) { return ++*static_cast<int *>(n), 0; }, &commits);
+    EXPECT_EQ(process(CreateAlbumDatabase), RequestCompleted);
+    sqlite3_commit_hook(driver::db(), nullptr, nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Process PUT Error");
+    EXPECT_LT(commits, 20) << "not one commit a write";
+
+    // Each song linked to the album of its title and artist, as far as the walk went.
+    const auto links = [](int linked) {
+        QStringList out;
+        for (int i = 0; i < kSongs; ++i)
+            out << QStringLiteral("A%1/X%2:%3").arg(i % 7).arg(i % 50).arg(i < linked ? i % kAlbums + 1 : 0);
+        return out;
+    };
+    EXPECT_EQ(songs(), links(kStop - 1));
+    EXPECT_EQ(ALB.records(), kAlbums);
+    EXPECT_EQ(integrity(QStringLiteral("tbkdata.dat")), "ok");
+    EXPECT_EQ(integrity(QStringLiteral("tbkalbum.dat")), "ok");
+
+    sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("DROP TRIGGER stop"));
+    EXPECT_EQ(process(CreateAlbumDatabase), RequestCompleted);
+    EXPECT_EQ(songs(), links(kSongs));
+    QStringList made;
+    for (int i = 0; i < kAlbums; ++i)
+        made << QStringLiteral("%1:A%2/X%3").arg(i + 1).arg(i % 7).arg(i % 50);
+    EXPECT_EQ(albums(), made);
+}
+
+TEST_F(Housekeeping, DatesBecomeBareYearsInEverySongAndAlbum) {
+    addSong("A", "X", 1, 0, 71266);
+    addSong("B", "X", 0, 0, 71266);   // no identifier: not in the identifier key
+    addSong("C", "X", 2, 0, 1998);
+    addSong("D", "X", 3, 0, 0);
+    addSong("E", "X", 4, 0, 3001);
+    const auto dates = [] { return QString::number(MUS.ReleaseDate.value()); };
+    EXPECT_EQ(process(ConvertSongDates), RequestCompleted);
+    EXPECT_EQ(songs(dates), QStringList({"1996", "1996", "1998", "0", QString::number(yearOf(3001))}));
+
+    addAlbum(1, "A", "X", 71266);
+    addAlbum(2, "B", "X", 1998);
+    addAlbum(3, "C", "X", 0);
+    EXPECT_EQ(process(ConvertAlbumDates), RequestCompleted);
+    QStringList years;
+    ALB.set(ALB.KEYALBUMID);
+    while (ALB.next())
+        years << QString::number(ALB.ReleaseDate.value());
+    EXPECT_EQ(years, QStringList({"1996", "1998", "0"}));
+    EXPECT_FALSE(inTransaction());
+}
+
+TEST_F(Housekeeping, LinkIntegrityRelinksEverySongAndNumbersThoseWithoutIdentifier) {
+    addAlbum(5, "A", "X");
+    addAlbum(6, "Various", "H");
+    addSong("A", "X", 3, 0, 0, 1, "one");     // unlinked: takes 5
+    addSong("A", "X", 0, 9, 0, 1, "two");     // same album as the last one found: keeps 9
+    addSong("C", "H", 7, 2);                  // relinked to Various/H
+    addSong("Z", "Gone", 0, 4);               // its album is gone: 0
+    addSong("Q", "Gone", 0, 0);
+    EXPECT_EQ(process(TestAlbumLinkIntegrity), RequestCompleted);
+    EXPECT_EQ(songs([] {
+                  return QStringLiteral("%1:%2:%3").arg(MUS.Title.str()).arg(MUS.ID.value()).arg(MUS.AlbumID.value());
+              }),
+              QStringList({"one:3:5", "two:10:9", "C song:7:6", "Z song:9:0", "Q song:8:0"}));
+    EXPECT_FALSE(inTransaction());
+}
+
+TEST_F(Housekeeping, ProcessAllSongsPutsSideZeroOnOne) {
+    addSong("A", "X", 1, 0, 0, 0);
+    addSong("B", "X", 2, 0, 0, 2);
+    EXPECT_EQ(process(ProcessAllSongs), RequestCompleted);
+    EXPECT_EQ(songs([] { return QString::number(MUS.Side.value()); }), QStringList({"1", "2"}));
+}
+
+TEST_F(Housekeeping, AFailedWriteIsReportedOnceAndEndsTheWalkAsCompleted) {
+    for (int i = 1; i <= 3; ++i)
+        addSong(QStringLiteral("S%1").arg(i), "X", i, 0, 71266);
+    sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("CREATE TRIGGER no_s2 BEFORE UPDATE ON records WHEN "
+                                                        "OLD.\"Artist\" = 'S2' BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    EXPECT_EQ(process(ConvertSongDates), RequestCompleted);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Process PUT Error");
+    EXPECT_TRUE(shown[0].text.startsWith("An error was experienced when making changes to the Process:View file.  "
+                                         "Error: "))
+        << shown[0].text.toStdString();
+    // The write's own error, not the commit's that followed it.
+    EXPECT_TRUE(shown[0].text.endsWith("constraint failed (19)")) << shown[0].text.toStdString();
+    const auto dates = [] { return QString::number(MUS.ReleaseDate.value()); };
+    EXPECT_EQ(songs(dates), QStringList({"1996", "71266", "71266"}));
+    EXPECT_FALSE(inTransaction());
+}
+
+TEST_F(Housekeeping, CancelKeepsWhatWasConvertedAndOtherWindowsWriteBetweenSlices) {
+    constexpr int kSongs = 3000;
+    ASSERT_TRUE(beginTransaction(1, {&MUS}));
+    for (int i = 1; i <= kSongs; ++i)
+        addSong(QStringLiteral("S%1").arg(i), "X", i, 0, 71266);
+    ASSERT_TRUE(commitTransaction());
+
+    qint32 response = -1;
+    bool done = false;
+    const int thread = startThread([&] {
+        ConvertSongDates();
+        response = GlobalResponse;
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([] { return lastProcessFigures().turns >= 3; }));
+    QWidget *progress = activeWindow(thread);
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->windowTitle(), "Processing Records");
+    EXPECT_TRUE(controlText(thread, "Status").endsWith("% Completed"));
+
+    // Another window's transaction between two slices.
+    bool added = false;
+    startThread([&] {
+        if (beginTransaction(2, {&CAT})) {
+            CAT.clear();
+            CAT.CategoryID = 1;
+            CAT.Category = "Pop";
+            added = CAT.add() && commitTransaction();
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return added || done; }));
+    EXPECT_TRUE(added);
+    ASSERT_FALSE(done) << "the process ended before Cancel";
+    ASSERT_TRUE(pressButton(thread, "Cancel"));
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_EQ(response, RequestCancelled);
+    EXPECT_FALSE(inTransaction());
+
+    // The songs converted are the first ones, in whole slices.
+    const QStringList dates = songs([] { return QString::number(MUS.ReleaseDate.value()); });
+    const int converted = int(dates.count("1996"));
+    EXPECT_GT(converted, 0);
+    EXPECT_LT(converted, kSongs);
+    EXPECT_EQ(converted % 25, 0);
+    EXPECT_EQ(dates.mid(0, converted), QStringList(converted, "1996"));
+    EXPECT_EQ(dates.mid(converted), QStringList(kSongs - converted, "71266"));
+    EXPECT_EQ(FileUseCount(MUS), 1);
+}
+
+// Interrupted after a few slices and run again, each process leaves every field of every record
+// as one whole run does: slices already done are done alike the second time.
+TEST_F(Housekeeping, ARunAgainAfterAnInterruptedOneEndsAsOneWholeRun) {
+    const auto makeWork = [this] {
+        sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("DELETE FROM records"));
+        sqlOn(QStringLiteral("tbkalbum.dat"), QStringLiteral("DELETE FROM records"));
+        ASSERT_TRUE(beginTransaction(1, {&MUS, &ALB}));
+        for (int a = 1; a <= 16; ++a)
+            addAlbum(a, QStringLiteral("A%1").arg(a % 7), QStringLiteral("Album %1").arg(a), 70000 + a);
+        addAlbum(17, "Various", "Mix", 1990);
+        // Unlinked, linked to a gone album or elsewhere, without identifier, dated by day or year.
+        for (int i = 1; i <= 150; ++i)
+            addSong(QStringLiteral("A%1").arg(i % 7), i % 11 ? QStringLiteral("Album %1").arg(i % 19) : "Mix",
+                    i % 5 ? i : 0, i % 3 == 0 ? 99 : i % 3 == 1 ? 0 : 5, i % 4 ? 70000 + i : 1990);
+        ASSERT_TRUE(commitTransaction());
+    };
+    const auto everyField = [] {
+        QStringList out;
+        for (DataFile *f : {static_cast<DataFile *>(&MUS), static_cast<DataFile *>(&ALB)}) {
+            f->setPhysical();
+            while (f->next()) {
+                QStringList cells;
+                for (const Cell &c : f->record().cells)
+                    cells << QString::number(c.n) + c.s;
+                out << cells.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    };
+    const auto interrupted = [](void (*procedure)()) {
+        bool done = false;
+        const int thread = startThread([&] {
+            procedure();
+            done = true;
+        });
+        // The figures start anew before the window opens.
+        ASSERT_TRUE(runUntil([&] { return activeWindow(thread) && lastProcessFigures().slices >= 2; }));
+        ASSERT_TRUE(pressButton(thread, "Cancel"));
+        ASSERT_TRUE(runUntil([&] { return done; }));
+    };
+    for (void (*procedure)() : {TestAlbumLinkIntegrity, ConvertSongDates, ConvertAlbumDates}) {
+        makeWork();
+        EXPECT_EQ(process(procedure), RequestCompleted);
+        const QStringList whole = everyField();
+        makeWork();
+        interrupted(procedure);
+        ASSERT_NE(everyField(), whole) << "the interruption came too late to test anything";
+        EXPECT_EQ(process(procedure), RequestCompleted);
+        EXPECT_EQ(everyField(), whole);
+    }
+}
+
+} // namespace
+
+// Not a check, so disabled: run with --gtest_also_run_disabled_tests, TBK_SCREENSHOT set and a
+// real display (e.g. under xvfb-run with QT_QPA_PLATFORM=xcb); saves a picture of a process.
+TEST_F(Housekeeping, DISABLED_Screenshot) {
+    const QString path = qEnvironmentVariable("TBK_SCREENSHOT");
+    if (path.isEmpty())
+        GTEST_SKIP() << "TBK_SCREENSHOT not set";
+    ASSERT_TRUE(beginTransaction(1, {&MUS}));
+    for (int i = 1; i <= 20000; ++i)
+        addSong(QStringLiteral("S%1").arg(i), "X", i, 0, 71266);
+    ASSERT_TRUE(commitTransaction());
+    bool done = false;
+    const int thread = startThread([&] {
+        ConvertSongDates();
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([] { return lastProcessFigures().turns >= 150; }, 20000));
+    activeWindow(thread)->move(20, 20);
+    runFor(300);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
+    ASSERT_TRUE(pressButton(thread, "Cancel"));
+    ASSERT_TRUE(runUntil([&] { return done; }));
+}
