@@ -1,7 +1,6 @@
 #include "impex/exportrun.h"
 
 #include "core/datafiles.h"
-#include "core/programsettings.h"
 #include "core/standardwarnings.h"
 #include "impex/transfer.h"
 #include "runtime/data/driver.h"
@@ -10,6 +9,7 @@
 #include "runtime/threads/scheduler.h"
 #include "runtime/ui/progresswindow.h"
 #include "runtime/values/dates.h"
+#include "runtime/values/picture.h"
 #include "runtime/values/text.h"
 
 #include <QDir>
@@ -46,6 +46,7 @@ struct ExportColumn {
     FieldForm form = FieldForm::Text;
     // Bare years go out as numbers, as other programs read a year.
     bool bareYears = false;
+    bool blankZero = false;   // a time picture: 0 is no time, not midnight
 };
 
 // "QUICKSCAN=on" for the songs and categories for the time of the run, whichever way it ends.
@@ -154,14 +155,14 @@ private:
 };
 
 ExportRun::ExportRun(const QList<ExportField> &fields, bool header) : header_(header) {
-    const bool yearOnly = yearOnlyDates();
     for (const ExportField &f : fields) {
         ExportColumn c;
         c.name = f.field;
         c.picture = clip(f.picture);
         c.form = fieldFormOf(c.picture);
-        c.bareYears =
-            yearOnly && c.name == QLatin1String("MUS:ReleaseDate") && c.picture == defaultExportPicture(c.name);
+        // A bare year is no day: as a date it would be one of 1801..1809.
+        c.bareYears = c.name == QLatin1String("MUS:ReleaseDate") && pictureFamily(c.picture) == QLatin1Char('d');
+        c.blankZero = pictureFamily(c.picture) == QLatin1Char('t');
         if (const FieldRef ref = MUS.field(f.field); ref.valid()) {
             c.songField = ref.index();
             c.text = ref.isText();
@@ -202,8 +203,12 @@ void ExportRun::ExportWriteRecord() {
     ExportStartLine(t_);
     for (size_t i = 0; i < columns_.size(); ++i) {
         const ExportColumn &c = columns_[i];
-        const bool year = c.bareYears && isBareYear(qint32(song_[i].toLongLong()));
-        writeField(t_, song_[i], c.picture, year ? FieldForm::Number : c.form, false);
+        const qint64 value = c.bareYears || c.blankZero ? song_[i].toLongLong() : 0;
+        if (c.blankZero && value == 0)
+            writeField(t_, QString(), c.picture, FieldForm::Text, false);
+        else
+            writeField(t_, song_[i], c.picture, c.bareYears && isBareYear(qint32(value)) ? FieldForm::Number : c.form,
+                       false);
     }
 }
 

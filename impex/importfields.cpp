@@ -1,8 +1,12 @@
 #include "impex/importfields.h"
 
+#include "core/programsettings.h"
 #include "impex/exportfields.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace tbk {
 
@@ -11,6 +15,8 @@ namespace {
 constexpr int kValueSize = 100;
 const QString kTextPicture = QStringLiteral("@S1000");
 const QString kNumberPicture = QStringLiteral("@N30.9");
+const QString kCategoryTarget = QStringLiteral("MUS:CategoryID");
+const QString kCategoryName = QStringLiteral("CAT:Category");
 
 // The export writes dates and times quoted, under these pictures: a column of them that is still
 // read as text takes its field's. So does a date column read as numbers, as the export writes
@@ -78,6 +84,12 @@ QList<ImportTarget> importTargets() {
 
 QString importPictureKind(const QString &picture) { return pictureKind(picture, QStringLiteral("Alpha-num")); }
 
+bool isWindowPicture(const QString &picture) { return picture == kTextPicture || picture == kNumberPicture; }
+
+QString userDatePicture() {
+    return DateFormat.empty() ? QStringLiteral("@d17") : datePictureFor(DateFormat.str());
+}
+
 void setColumnPicture(ImportColumn &column, const QString &picture) {
     column.picture = picture;
     column.displayPicture = importPictureKind(picture);
@@ -141,13 +153,70 @@ void AutoAssignImportFields(ImportFieldLists &lists) {
     for (ImportTarget &t : lists.targets) {
         if (t.assigned())
             continue;
+        const QString &name = t.field == kCategoryTarget &&
+                                      std::any_of(lists.columns.cbegin(), lists.columns.cend(),
+                                                  [](const ImportColumn &c) { return sameText(c.value, kCategoryName); })
+                                  ? kCategoryName
+                                  : t.field;
         for (ImportColumn &c : lists.columns)
-            if (sameText(c.value, t.field)) {
+            if (sameText(c.value, name)) {
                 t.source = c.field;
                 giveExportPicture(c, t.field);
                 break;
             }
     }
+}
+
+QStringList chooseDatePictures(ImportTransfer &t, ImportFieldLists &lists) {
+    struct Choice {
+        int column = 0;
+        QStringList pictures;
+        std::vector<qint64> unread;   // values each picture could not read
+    };
+    std::vector<Choice> choices;
+    std::vector<int> choiceOf(size_t(lists.columns.size()), -1);
+    const QString own = userDatePicture();
+    for (int c = 0; c < lists.columns.size(); ++c) {
+        const ImportColumn &column = lists.columns[c];
+        if (!column.exportPicture || pictureFamily(column.picture) != QLatin1Char('d'))
+            continue;
+        Choice choice{c, {column.picture}, {}};
+        for (const QString &p : {own, QStringLiteral("@d6")})
+            if (pictureFamily(p) == QLatin1Char('d') && !choice.pictures.contains(p))
+                choice.pictures << p;
+        choice.unread.assign(size_t(choice.pictures.size()), 0);
+        choiceOf[size_t(c)] = int(choices.size());
+        choices.push_back(std::move(choice));
+    }
+    if (choices.empty())
+        return {};
+    const int lastColumn = choices.back().column;
+    ImportRewind(t, true);
+    ImportReadLine(t);   // the names Auto went by
+    while (ImportReadLine(t) > 0) {
+        for (int c = 0; c <= lastColumn && ImportNextField(t) != 0; ++c) {
+            if (choiceOf[size_t(c)] < 0 || isNumericText(t.fieldText) || clippedLength(t.fieldText) == 0)
+                continue;
+            Choice &choice = choices[size_t(choiceOf[size_t(c)])];
+            for (int p = 0; p < choice.pictures.size(); ++p)
+                if (!parsePicture(choice.pictures[p], t.fieldText, BareYearDays::Taken))
+                    ++choice.unread[size_t(p)];
+        }
+    }
+    ImportRewind(t, true);
+    ImportReadLine(t);
+    QStringList unreadable;
+    for (const Choice &choice : choices) {
+        const auto best = std::min_element(choice.unread.cbegin(), choice.unread.cend());
+        ImportColumn &column = lists.columns[choice.column];
+        setColumnPicture(column, choice.pictures[int(best - choice.unread.cbegin())]);
+        column.exportPicture = true;
+        if (*best > 0) {
+            const int target = lists.firstTargetOf(choice.column);
+            unreadable << QStringLiteral("%1 (%2)").arg(column.field, lists.targets[target].field);
+        }
+    }
+    return unreadable;
 }
 
 } // namespace tbk

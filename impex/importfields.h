@@ -48,6 +48,12 @@ QList<ImportTarget> importTargets();
 QString importPictureKind(const QString &picture);
 // A picture set so reads as itself alone.
 void setColumnPicture(ImportColumn &column, const QString &picture);
+// The text or number picture the window gives a column: a value is read by what its target holds
+// (a time with a colon as the song form reads it, a date as the user writes one or as yyyy-mm-dd).
+bool isWindowPicture(const QString &picture);
+// The picture of the dates the user reads and types: the date format, or the forms' own short
+// date when none is chosen ("@d19" under "Year Only").
+QString userDatePicture();
 
 // One column per field of the line in the record, each a text column showing its field.
 QList<ImportColumn> columnsOfLine(ImportTransfer &t);
@@ -65,7 +71,13 @@ void AssignImportField(ImportFieldLists &lists, int target, int column);
 void UnassignImportField(ImportFieldLists &lists, int target);
 // Every target without a column takes the first column whose value is its name (case counts); a
 // date or time column so taken that is still read as text (a date column also one read as
-// numbers) gets the export's picture for its field.
+// numbers) gets the export's picture for its field. The category is taken by its name from a
+// "CAT:Category" column when there is one: identifiers differ between catalogues.
 void AutoAssignImportFields(ImportFieldLists &lists);
+// Each date column that Auto gave the export's picture takes the first of the export's picture,
+// the user's date format and "@d6" that reads every value of the column in the file's lines after
+// the first (the one that reads the most when none reads them all). The columns none reads whole,
+// as "Field_7 (MUS:ReleaseDate)". Leaves the first line in the record, as it found it.
+QStringList chooseDatePictures(ImportTransfer &t, ImportFieldLists &lists);
 
 } // namespace tbk

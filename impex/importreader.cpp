@@ -144,6 +144,7 @@ int ImportReadLine(ImportTransfer &t) {
             break;
     }
     t.record = std::move(line.text);
+    t.lineNumber = line.number;
     qsizetype open = openQuotedField(t.record, 0);
     if (open >= 0) {
         // The open field goes on over the following lines while its closing quote is still to
@@ -182,6 +183,7 @@ int ImportReadLine(ImportTransfer &t) {
 
 int ImportNextField(ImportTransfer &t) {
     t.fieldDeformatted = false;
+    t.fieldUnreadable = false;
     const qsizetype at = t.linePosition - 1;
     if (t.linePosition <= 0 || blankFrom(t.record, at)) {
         t.fieldText.clear();
@@ -198,17 +200,19 @@ int ImportNextField(ImportTransfer &t) {
     return f.quoted ? 1 : 2;
 }
 
-void ImportDeformatField(ImportTransfer &t, const QString &picture) {
+bool ImportDeformatField(ImportTransfer &t, const QString &picture) {
     if (t.fieldDeformatted)
-        return;
+        return !t.fieldUnreadable;
     t.fieldDeformatted = true;
     const QString pic = clip(picture);
     const QChar type = pic.size() > 1 ? pic[1].toLower() : QChar();
     if (type == QLatin1Char('s') || type == QLatin1Char('n'))
-        return;
-    // The export writes a bare year under a date picture as a date of 1800..1809.
+        return true;
+    // The export wrote bare years under a date picture as dates of 1800..1809.
     const std::optional<QVariant> value = parsePicture(pic, t.fieldText, BareYearDays::Taken);
+    t.fieldUnreadable = !value;
     t.fieldText = value ? value->toString() : QStringLiteral("0");
+    return value.has_value();
 }
 
 void ImportRewind(ImportTransfer &t, bool quickScan) {
@@ -219,6 +223,8 @@ void ImportRewind(ImportTransfer &t, bool quickScan) {
     t.linesRead = 0;
     t.tooLongCount = 0;
     t.tooLongLines.clear();
+    t.unkept.clear();
+    t.lineNumber = 0;
     t.record.clear();
     t.linePosition = 0;
 }

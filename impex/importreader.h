@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <deque>
+#include <vector>
 
 namespace tbk {
 
@@ -25,14 +26,27 @@ struct FileLine {
     bool endsInReturn = false; // "\r\n" ends it, not "\n"
 };
 
+// What the import could not keep of the values one column gave one song field.
+struct UnkeptValues {
+    QString feed;             // "Field_3 to MUS:TrackNumber"
+    int unreadable = 0;       // not read under the column's picture: the field got nothing
+    int clamped = 0;          // numbers held within the field's range
+    int cut = 0;              // texts cut to the field's size
+    QList<qint64> lines;      // the first few lines of them
+};
+
 struct ImportTransfer : Transfer {
     bool fieldDeformatted = false;   // the current field was deformatted by a picture
+    bool fieldUnreadable = false;    // ... and the picture could not read it
+    qint64 lineNumber = 0;           // in the file, of the line in the record (its first)
     // Lines read from the file to see where an open quoted field ends, not yet taken.
     std::deque<FileLine> ahead;
     qint64 linesRead = 0;
     // Lines skipped for their length: how many, and the numbers of the first few.
     int tooLongCount = 0;
     QList<qint64> tooLongLines;
+    // Since the last rewind, by the song builder.
+    std::vector<UnkeptValues> unkept;
 };
 
 // Reads the next line that is not empty into the record; its length, or 0 at the end of the
@@ -42,9 +56,10 @@ int ImportReadLine(ImportTransfer &t);
 // field, 2 for an unquoted one.
 int ImportNextField(ImportTransfer &t);
 // Replaces the field text by its value under the picture, unless the picture is a text or number
-// picture or the field was deformatted already; a text the picture cannot read gives 0.
-void ImportDeformatField(ImportTransfer &t, const QString &picture);
-// Back to the first line, the skipped lines forgotten.
+// picture or the field was deformatted already; a text the picture cannot read gives 0 and
+// false (also from later calls for the field).
+bool ImportDeformatField(ImportTransfer &t, const QString &picture);
+// Back to the first line, the skipped lines and the values not kept forgotten.
 void ImportRewind(ImportTransfer &t, bool quickScan);
 void ImportCloseFile(ImportTransfer &t);
 

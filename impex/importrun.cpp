@@ -230,6 +230,7 @@ void RunImport(ImportTransfer &t, const ImportFieldLists &lists, bool stripHeade
     const ImportOutcome outcome = ImportFileSongs(t, lists, stripHeader, fileSize);
     ImportCloseFile(t);
     reportTooLongLines(t);
+    reportUnkeptValues(t);
     if (!outcome.failure.isEmpty()) {
         // What the user may count on now: the songs the file holds, none of those rolled back.
         const qint64 songs = MUS.records();

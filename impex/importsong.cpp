@@ -4,9 +4,11 @@
 #include "core/programsettings.h"
 #include "runtime/values/dates.h"
 #include "runtime/values/picture.h"
+#include "runtime/threads/messagebox.h"
 #include "runtime/values/text.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tbk {
 
@@ -15,6 +17,8 @@ using namespace tbk::data;
 namespace {
 
 constexpr int kCategoryNameSize = 30;
+// Lines named for each column's values not kept.
+constexpr int kUnkeptLinesNamed = 5;
 
 const struct {
     const char *letter;
@@ -82,13 +86,20 @@ qint32 importCategoryId(const QString &text, bool &addFailed) {
 }
 
 SongBuilder::SongBuilder(const ImportFieldLists &lists) : yearOnly_(yearOnlyDates()) {
+    // As the user writes dates, then as many programs do.
+    const QString own = userDatePicture();
+    if (pictureFamily(own) == QLatin1Char('d'))
+        datePictures_ << own;
+    datePictures_ << QStringLiteral("@d10-");
     for (int c = 0; c < lists.columns.size(); ++c) {
         const ImportColumn &from = lists.columns[c];
         Column column;
         column.picture = clip(from.picture);
+        column.given = isWindowPicture(column.picture);
         const QChar family = pictureFamily(column.picture);
         column.shortTimes = from.exportPicture && family == QLatin1Char('t');
         column.numbers = from.exportPicture && family == QLatin1Char('d');
+        column.times = family == QLatin1Char('t');
         for (const ImportTarget &target : lists.targets) {
             if (target.source != lists.columns[c].field)
                 continue;
@@ -102,6 +113,10 @@ SongBuilder::SongBuilder(const ImportFieldLists &lists) : yearOnly_(yearOnlyDate
             f.size = ref.size();
             f.category = f.field == MUS.CategoryID.index();
             f.releaseDate = f.field == MUS.ReleaseDate.index();
+            f.date = f.releaseDate || f.field == MUS.LastPlayed.index();
+            f.time = f.field == MUS.Time.index();
+            f.unkept = int(feeds_.size());
+            feeds_ << QStringLiteral("%1 to %2").arg(from.field, target.field);
             column.years = column.years || f.releaseDate;
             column.feeds.push_back(f);
         }
@@ -124,6 +139,58 @@ qint32 SongBuilder::categoryId(const QString &text, bool &addFailed) {
     return id;
 }
 
+std::optional<qint32> SongBuilder::dateOf(const QString &text) const {
+    for (const QString &picture : datePictures_)
+        if (const std::optional<QVariant> day = parsePicture(picture, text))
+            return day->toInt();
+    return std::nullopt;
+}
+
+std::optional<double> SongBuilder::numberOf(const Column &column, const Feed &f, ImportTransfer &t) const {
+    const QString &text = t.fieldText;
+    if (column.given) {
+        if (isNumericText(text))
+            return numericValue(text);
+        if (text.trimmed().isEmpty())
+            return 0.0;
+        if (f.time && text.contains(QLatin1Char(':'))) {
+            const std::optional<QVariant> time = parsePicture(QStringLiteral("@t4"), shortTimeText(text));
+            if (!time)
+                return std::nullopt;
+            return time->toInt() == kTimeOfMidnight ? 0.0 : time->toDouble();
+        }
+        if (f.date) {
+            const std::optional<qint32> day = dateOf(text);
+            if (!day)
+                return std::nullopt;
+            return double(f.releaseDate && yearOnly_ ? yearOf(*day) : *day);
+        }
+        return std::nullopt;
+    }
+    if (!ImportDeformatField(t, column.picture))
+        return std::nullopt;
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    if (!isNumericText(text))
+        return std::nullopt;
+    const double n = numericValue(text);
+    // "00:00:00" is a song without a time, not one of no length.
+    return column.times && f.time && n == kTimeOfMidnight ? 0.0 : n;
+}
+
+void SongBuilder::note(ImportTransfer &t, const Feed &f, Unkept what) const {
+    if (t.unkept.size() < size_t(feeds_.size())) {
+        const size_t had = t.unkept.size();
+        t.unkept.resize(size_t(feeds_.size()));
+        for (size_t i = had; i < t.unkept.size(); ++i)
+            t.unkept[i].feed = feeds_[qsizetype(i)];
+    }
+    UnkeptValues &u = t.unkept[size_t(f.unkept)];
+    ++(what == Unkept::Unreadable ? u.unreadable : what == Unkept::Clamped ? u.clamped : u.cut);
+    if (u.lines.size() < kUnkeptLinesNamed)
+        u.lines << t.lineNumber;
+}
+
 bool SongBuilder::build(ImportTransfer &t) {
     bool categoryFailed = false;
     MUS.clear();
@@ -137,29 +204,72 @@ bool SongBuilder::build(ImportTransfer &t) {
         // Seen before a date picture reads the text.
         const qint32 year = column.years ? plainYear(t.fieldText) : 0;
         for (const Feed &f : column.feeds) {
-            ImportDeformatField(t, column.picture);
             Cell &cell = MUS.cell(f.field);
-            if (f.text) {
-                cell.s = fit(t.fieldText, f.size);
-                continue;
-            }
             if (f.releaseDate && year != 0) {
                 // January 1 of the years up to 1809 shares its day number with a bare year.
                 const qint32 january = dayNumber(year, 1, 1);
                 cell.n = yearOnly_ || january <= kLastBareYear ? year : january;
                 continue;
             }
-            const double n = numericValue(t.fieldText);
-            if (f.category)
-                cell.n = categoryId(t.fieldText, categoryFailed);
-            else
-                cell.n = f.byte ? qint64(numberInRange<quint8>(n)) : qint64(numberInRange<qint32>(n));
+            if (f.text || f.category) {
+                if (!column.given && !ImportDeformatField(t, column.picture)) {
+                    note(t, f, Unkept::Unreadable);
+                    continue;
+                }
+                const int size = f.category ? kCategoryNameSize : f.size;
+                if (clippedLength(t.fieldText) > size)
+                    note(t, f, Unkept::Cut);
+                if (f.category)
+                    cell.n = categoryId(t.fieldText, categoryFailed);
+                else
+                    cell.s = fit(t.fieldText, f.size);
+                continue;
+            }
+            const std::optional<double> n = numberOf(column, f, t);
+            if (!n) {
+                note(t, f, Unkept::Unreadable);
+                continue;
+            }
+            const double low = f.byte ? 0.0 : double(std::numeric_limits<qint32>::min());
+            const double high = f.byte ? 255.0 : double(std::numeric_limits<qint32>::max());
+            if (*n < low || *n > high)
+                note(t, f, Unkept::Clamped);
+            cell.n = f.byte ? qint64(numberInRange<quint8>(*n)) : qint64(numberInRange<qint32>(*n));
         }
     }
     for (const auto &c : kCassettes)
         if (MUS.Media.str() == QLatin1String(c.letter))
             MUS.Media = QString::fromLatin1(c.media);
     return !categoryFailed;
+}
+
+void reportUnkeptValues(const ImportTransfer &t) {
+    QStringList rows;
+    for (const UnkeptValues &u : t.unkept) {
+        QStringList what;
+        if (u.unreadable > 0)
+            what << QStringLiteral("%1 not read").arg(u.unreadable);
+        if (u.clamped > 0)
+            what << QStringLiteral("%1 out of range").arg(u.clamped);
+        if (u.cut > 0)
+            what << QStringLiteral("%1 too long").arg(u.cut);
+        if (what.isEmpty())
+            continue;
+        QStringList lines;
+        for (const qint64 n : u.lines)
+            lines << QString::number(n);
+        if (u.unreadable + u.clamped + u.cut > u.lines.size())
+            lines << QStringLiteral("...");
+        rows << QStringLiteral("%1: %2 (line %3)").arg(u.feed, what.join(QStringLiteral(", ")),
+                                                        lines.join(QStringLiteral(", ")));
+    }
+    if (rows.isEmpty())
+        return;
+    message(QStringLiteral("Some values of the file could not be stored as they stand; their songs were imported. "
+                           "A value not read left its field empty, a number out of range took the nearest the "
+                           "field holds, a text too long was cut to the field's size.\n\n") +
+                rows.join(QLatin1Char('\n')),
+            QStringLiteral("Values Not Kept"), MessageIcon::Exclamation);
 }
 
 } // namespace tbk

@@ -4,10 +4,15 @@
 // their fields' ranges, the category found, recognised or added by its text, and the media
 // letters "D", "C" and "B" turned into the cassette formats. A release date that is a plain
 // year (1 to 3000) is that year: kept bare under "Year Only", else January 1 of it (from 1810,
-// the first year whose January 1 is not a bare year's number).
+// the first year whose January 1 is not a bare year's number). A number field takes a value only
+// when the picture reads it whole; what it cannot read leaves the field 0, and that, numbers
+// held within range and texts cut are counted in the transfer's `unkept` for the user.
 #include "impex/importfields.h"
 
 #include <QHash>
+#include <QStringList>
+
+#include <optional>
 
 #include <vector>
 
@@ -18,6 +23,9 @@ namespace tbk {
 // identifier gives it; otherwise a category of that name is added (the highest identifier plus one, or 1)
 // and its identifier given. A failed add gives 0 and sets `addFailed`, the error kept.
 qint32 importCategoryId(const QString &text, bool &addFailed);
+
+// Tells the user of the values the run could not keep, column by column; nothing when it kept all.
+void reportUnkeptValues(const ImportTransfer &t);
 
 class SongBuilder {
 public:
@@ -37,18 +45,29 @@ private:
         int size = 0;            // characters of a text
         bool category = false;
         bool releaseDate = false;
+        bool date = false;
+        bool time = false;
+        int unkept = 0;          // its place in the transfer's `unkept`
     };
     struct Column {
         QString picture;
+        bool given = false;        // the window's text or number picture: read by the target
         bool shortTimes = false;   // read as the song form reads a time
         bool numbers = false;      // a number is taken as it is, whatever the date picture
         bool years = false;        // feeds the release date
+        bool times = false;        // a time picture: midnight is no time
         std::vector<Feed> feeds;
     };
+    enum class Unkept { Unreadable, Clamped, Cut };
     qint32 categoryId(const QString &text, bool &addFailed);
+    std::optional<double> numberOf(const Column &column, const Feed &f, ImportTransfer &t) const;
+    std::optional<qint32> dateOf(const QString &text) const;
+    void note(ImportTransfer &t, const Feed &f, Unkept what) const;
 
     std::vector<Column> columns_;   // up to the last column assigned
+    QStringList feeds_;             // "Field_3 to MUS:TrackNumber", by Feed::unkept
     bool yearOnly_;
+    QStringList datePictures_;      // the user's own and yyyy-mm-dd
     QHash<QString, qint32> categories_;
 };
 

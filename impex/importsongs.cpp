@@ -103,11 +103,7 @@ protected:
             redisplay();
             targets_->setFocus();
         });
-        on(auto_, EventKind::Accepted, [this] {
-            AutoAssignImportFields(lists_);
-            controls().setValue(kStripField, 1);
-            redisplay();
-        });
+        on(auto_, EventKind::Accepted, [this] { autoAssign(); });
         on(unassign, EventKind::Accepted, [this] {
             UnassignImportField(lists_, targets_->currentRow());
             redisplay();
@@ -150,6 +146,19 @@ private:
     void redisplay() {
         columns_->listModel()->rowsChanged(0, int(lists_.columns.size()) - 1);
         targets_->listModel()->rowsChanged(0, int(lists_.targets.size()) - 1);
+    }
+
+    void autoAssign() {
+        AutoAssignImportFields(lists_);
+        const QStringList unread = chooseDatePictures(t_, lists_);
+        controls().setValue(kStripField, 1);
+        redisplay();
+        if (!unread.isEmpty())
+            message(QStringLiteral("No date picture reads every value of %1. The values it cannot read will be "
+                                   "imported as no date, unless you give the column its picture with the Picture "
+                                   "button.")
+                        .arg(unread.join(QStringLiteral(", "))),
+                    QStringLiteral("Dates Not Read"), MessageIcon::Exclamation);
     }
 
     void showNextLine() {

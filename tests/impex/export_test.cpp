@@ -123,8 +123,9 @@ TEST_F(ExportTest, EveryFieldWithTheHeaderInArtistOrder) {
     ASSERT_EQ(lines.size(), 5);   // the header, Abba, Zappa over two lines (the memo's break), ""
     EXPECT_EQ(lines[0], headerLine());
     const QString noDate = quoted(formatPicture("@d2", 0));
-    EXPECT_EQ(lines[1], "\"Abba\",\"Waterloo\",\"\",\"\",\"\",\"\"," + noDate + ",7,3,0,0," +
-                            quoted(formatPicture("@t4", 0)) + ",\"\",\"\",\"\",\"\",0,\"\",\"\",\"\",\"\"," +
+    // No time is blank, not midnight.
+    EXPECT_EQ(lines[1], "\"Abba\",\"Waterloo\",\"\",\"\",\"\",\"\"," + noDate +
+                            ",7,3,0,0,\"\",\"\",\"\",\"\",\"\",0,\"\",\"\",\"\",\"\"," +
                             quoted(formatPicture("@d17-", 0)) + ",0,\"\",\"\",\"\",0,0,0,\"\"");
     EXPECT_TRUE(lines[2].startsWith(R"("Zappa","Say ""Hi""","","","","","10/31/1987",1,0,0,0,"00:03:21",)"))
         << lines[2].toStdString();

@@ -150,6 +150,14 @@ void exportFields(const QString &file, const QStringList &names) {
     });
 }
 
+// A bare release year goes out as a plain year, which a date mode takes as January 1 of it.
+data::Record roundTripped(data::Record r) {
+    qint64 &date = r.cells[size_t(MUS.ReleaseDate.index())].n;
+    if (isBareYear(qint32(date)) && dayNumber(int(date), 1, 1) > kLastBareYear)
+        date = dayNumber(int(date), 1, 1);
+    return r;
+}
+
 std::vector<qint64> valuesOf(int field) {
     std::vector<qint64> out;
     for (const data::Record &r : songsById())
@@ -212,14 +220,15 @@ TEST_F(ImportTest, OurExportsHeaderAfterAutoImportsEverySongAgain) {
     EXPECT_EQ(typed[21], "Field_22|@d17-|MUS:LastPlayed");
     const QStringList targetRows = listRows(targets);
     ASSERT_EQ(targetRows.size(), 29);
+    // The category by its name.
     for (int i = 0; i < 29; ++i)
-        EXPECT_EQ(targetRows[i], QString("%1|=|Field_%2").arg(importTargetNames()[i]).arg(i + 1));
+        EXPECT_EQ(targetRows[i], QString("%1|=|Field_%2").arg(importTargetNames()[i]).arg(i == 7 ? 30 : i + 1));
     EXPECT_EQ(controlValue(t, "StripHeader").toInt(), 1);
 
     // The highlight of one list follows the other's.
-    ASSERT_TRUE(clickRow(columns, 7));
+    ASSERT_TRUE(clickRow(columns, 6));
     ASSERT_TRUE(runUntilIdle());
-    EXPECT_EQ(targets->currentRow(), 7);
+    EXPECT_EQ(targets->currentRow(), 6);
     ASSERT_TRUE(clickRow(targets, 2));
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(columns->currentRow(), 2);
@@ -237,7 +246,7 @@ TEST_F(ImportTest, OurExportsHeaderAfterAutoImportsEverySongAgain) {
     ASSERT_EQ(songs.size(), 4u);
     // The export writes in artist order: songs 1 and 2 come back as 3 and 4.
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(differences(songs[i], songs[2 + i], {"Time"}), QStringList{"ID"});
+        EXPECT_EQ(differences(roundTripped(songs[i]), songs[2 + i], {"Time"}), QStringList{"ID"});
         EXPECT_EQ(songs[2 + i].cells[size_t(MUS.ID.index())].n, qint64(3 + i));
     }
 }
@@ -265,36 +274,47 @@ TEST_F(ImportTest, AThousandSongsRoundTripThroughExportAndImport) {
     ASSERT_EQ(after.size(), before.size());
     const auto second = [](const data::Record &r) { return (r.cells[size_t(MUS.Time.index())].n - 1) / 100; };
     for (size_t i = 0; i < after.size(); ++i) {
-        ASSERT_EQ(differences(before[i], after[i], {"Time"}), QStringList()) << "song " << i + 1;
+        ASSERT_EQ(differences(roundTripped(before[i]), after[i], {"Time"}), QStringList()) << "song " << i + 1;
         ASSERT_EQ(second(before[i]), second(after[i])) << "song " << i + 1;
     }
     EXPECT_EQ(categories(), (QStringList{"1=Category 1", "2=Category 2", "3=Category 3"}));
 }
 
-TEST_F(ImportTest, TextsNumbersAndMediaAsTheLineGivesThem) {
+TEST_F(ImportTest, TextsNumbersAndMediaAsTheLineGivesThemAndWhatCannotBeKeptIsTold) {
     makeCatalogue();
+    const QByteArray longName = QByteArray(50, 'n');
     writeFile("in.csv", "\"Smith, John\",\"He said \"\"yes\"\"\",3,C,\"10/31/1987\",1987\n"
                         "\"a\"\"b\",,\"\",7\n"
                         "x,\"y\"z300,d,,,\n"
                         "Lonely,-5,99999999999,D\n"
-                        "B,,-7,B\n");
+                        "B,,-7,B\n"
+                        "\"" + longName + "+\",x,12abc\n");
     const QList<QPair<QString, QString>> common{{"Field_1", "MUS:Artist"}, {"Field_2", "MUS:Title"},
                                                 {"Field_3", "MUS:TrackNumber"}, {"Field_3", "MUS:BeatsPerMinute"},
                                                 {"Field_4", "MUS:Media"}};
-    // An unquoted year is January 1 of it.
-    for (const auto &[column, picture, date] : {std::tuple{"Field_5", "", 10},
+    DateFormat = "d2";
+    // An unquoted year is January 1 of it; a text is read as the user writes dates.
+    for (const auto &[column, picture, date] : {std::tuple{"Field_5", "", 68242},
                                                std::tuple{"Field_6", "", dayNumber(1987, 1, 1)},
                                                std::tuple{"Field_5", "@d2", 68242}}) {
         ASSERT_TRUE(MUS.create());
-        importFile("in.csv", [&](ImportFieldLists &lists) {
+        const auto shown = importFile("in.csv", [&](ImportFieldLists &lists) {
             columnsTo(common)(lists);
             columnsTo({{column, "MUS:ReleaseDate"}})(lists);
             if (*picture)
                 setColumnPicture(lists.columns[lists.columnIndex(column)], picture);
-        }, false);
+        }, false, {ButtonOK, ButtonNo});
         const std::vector<data::Record> songs = songsById();
-        ASSERT_EQ(songs.size(), 5u);
+        ASSERT_EQ(songs.size(), 6u);
         EXPECT_EQ(songs[0].cells[size_t(MUS.ReleaseDate.index())].n, date) << column << picture;
+        // Told before the album question: nothing but the first number of "12abc".
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].caption, "Values Not Kept");
+        EXPECT_TRUE(shown[0].text.endsWith("\n\nField_1 to MUS:Artist: 1 too long (line 6)\n"
+                                           "Field_3 to MUS:TrackNumber: 1 not read, 3 out of range (line 3, 4, 5, 6)\n"
+                                           "Field_3 to MUS:BeatsPerMinute: 1 not read, 1 out of range (line 4, 6)"))
+            << shown[0].text.toStdString();
+        EXPECT_EQ(shown[1].caption, "Import Complete");
     }
     const std::vector<data::Record> songs = songsById();
     QStringList seen;
@@ -305,7 +325,7 @@ TEST_F(ImportTest, TextsNumbersAndMediaAsTheLineGivesThem) {
     }
     EXPECT_EQ(seen, (QStringList{"Smith, John|He said \"yes\"|3|3|Cassette (Dolby-C)", "a\"b||0|0|7",
                                  "x|y|255|300|d", "Lonely|-5|255|2147483647|Cassette (DBX)",
-                                 "B||0|-7|Cassette (Dolby-B)"}));
+                                 "B||0|-7|Cassette (Dolby-B)", longName + "|x|0|0|"}));
 }
 
 TEST_F(ImportTest, ShortTimesAfterAutoAreMinutesAndSecondsUnlessThePictureIsTyped) {
@@ -353,6 +373,126 @@ TEST_F(ImportTest, YearOnlyExportWritesBareYearsAsNumbersAndTheImportTakesYearsI
         importFile("years.csv", AutoAssignImportFields, true);
         EXPECT_EQ(valuesOf(MUS.ReleaseDate.index()), (std::vector<qint64>{year, 68242, 0})) << format;
     }
+}
+
+TEST_F(ImportTest, TimesAndDatesAssignedByHandAreReadAsTheFormsReadThem) {
+    makeCatalogue();
+    // Times unquoted (a number column) and quoted (a text column); day-first dates, ISO dates.
+    writeFile("hand.csv", "A,5:05,\"5:05\",22/05/1969\n"
+                          "B,1:02:03,\"1:02:03\",1969-05-22\n"
+                          "C,00:00:00,\"00:00:00\",05/06/1969\n"
+                          "D,305,\"305\",1969\n");
+    const std::vector<qint64> times{timeOf(0, 5, 5), timeOf(1, 2, 3), 0, 305};
+    const qint32 may22 = dayNumber(1969, 5, 22);
+    for (const auto &[format, column, dates] :
+         {std::tuple{"d6", "Field_2", std::vector<qint64>{may22, may22, dayNumber(1969, 6, 5), dayNumber(1969, 1, 1)}},
+          std::tuple{"n4b", "Field_3", std::vector<qint64>{0, 1969, 0, 1969}}}) {
+        DateFormat = format;
+        ASSERT_TRUE(MUS.create());
+        // Under Year Only a day-first date is no date the user writes.
+        const bool yearOnly = *format == 'n';
+        const auto shown = importFile("hand.csv", columnsTo({{"Field_1", "MUS:Title"}, {column, "MUS:Time"},
+                                                             {"Field_4", "MUS:ReleaseDate"}}),
+                                      false, yearOnly ? std::deque<int>{ButtonOK, ButtonNo} : std::deque<int>{ButtonNo});
+        EXPECT_EQ(valuesOf(MUS.Time.index()), times) << format;
+        EXPECT_EQ(valuesOf(MUS.ReleaseDate.index()), dates) << format;
+        ASSERT_EQ(shown.size(), yearOnly ? 2u : 1u) << format;
+        if (yearOnly) {
+            EXPECT_TRUE(shown[0].text.endsWith("Field_4 to MUS:ReleaseDate: 2 not read (line 1, 3)"));
+        }
+    }
+}
+
+TEST_F(ImportTest, OurExportIntoAnotherCatalogueKeepsCategoriesByName) {
+    makeCatalogue([] {
+        addCategory(1, "Rock");
+        addCategory(2, "Funk");
+        for (const int category : {1, 2, 0}) {
+            prepareSong(category + 1, QString("Artist %1").arg(category), "Song", category);
+            ASSERT_TRUE(MUS.add());
+        }
+    });
+    exportAll("all.csv");
+    makeCatalogue([] {
+        addCategory(1, "Electronic");
+        addCategory(5, "Funk");
+    });
+    importFile("all.csv", AutoAssignImportFields, true);
+    EXPECT_EQ(valuesOf(MUS.CategoryID.index()), (std::vector<qint64>{0, 6, 5}));
+    EXPECT_EQ(categories(), (QStringList{"1=Electronic", "5=Funk", "6=Rock"}));
+}
+
+TEST_F(ImportTest, AutoGivesADateColumnThePictureThatReadsItWholeAndSaysWhenNoneDoes) {
+    makeCatalogue([] {
+        for (const auto &[id, date] : {std::pair{1, dayNumber(1969, 5, 22)}, std::pair{2, dayNumber(1969, 6, 5)}}) {
+            prepareSong(id, QString("Artist %1").arg(id), "Song");
+            MUS.ReleaseDate = date;
+            MUS.LastPlayed = date;
+            ASSERT_TRUE(MUS.add());
+        }
+    });
+    QList<ExportField> fields = exportableFields();
+    fields.removeIf([](const ExportField &f) { return f.field != "MUS:Artist" && !f.field.contains("Date") &&
+                                                      f.field != "MUS:LastPlayed"; });
+    fields[1].picture = "@d6";
+    fields[2].picture = "@d6";
+    runAnswering([&] {
+        FilesInUse files{&CAT, &MUS};
+        ASSERT_TRUE(RunExportToFile("d6.csv", fields, true));
+    });
+    writeFile("d6.csv", fileBytes("d6.csv") + "\"Artist 3\",\"\",\"someday\"\n");
+    ASSERT_TRUE(MUS.create());
+
+    const int t = startThread(ImportSongs);
+    ASSERT_TRUE(chooseFile(t, "d6.csv"));
+    ASSERT_TRUE(runUntilIdle());
+    auto *columns = qobject_cast<ListControl *>(findControl(activeWindow(t), "Import Fields"));
+    ASSERT_TRUE(pressButton(t, "Auto"));
+    ASSERT_TRUE(runUntil([&] { return !messageText(t).isEmpty(); }));
+    EXPECT_EQ(activeWindow(t)->windowTitle(), "Dates Not Read");
+    EXPECT_TRUE(messageText(t).startsWith("No date picture reads every value of Field_3 (MUS:LastPlayed)."));
+    ASSERT_TRUE(answerMessage(t, ButtonOK));
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(listRows(columns)[1], "Field_2|@d6|MUS:ReleaseDate");
+    ASSERT_TRUE(pressButton(t, "OK"));
+    ASSERT_TRUE(runUntil([&] { return !messageText(t).isEmpty(); }));
+    EXPECT_EQ(activeWindow(t)->windowTitle(), "Values Not Kept");
+    EXPECT_TRUE(messageText(t).endsWith("Field_3 to MUS:LastPlayed: 1 not read (line 4)")) << messageText(t).toStdString();
+    ASSERT_TRUE(answerMessage(t, ButtonOK));
+    ASSERT_TRUE(runUntil([&] { return activeWindow(t) && activeWindow(t)->windowTitle() == "Import Complete"; }));
+    ASSERT_TRUE(answerMessage(t, ButtonNo));
+    ASSERT_TRUE(waitForEnd(t));
+    EXPECT_EQ(valuesOf(MUS.ReleaseDate.index()), (std::vector<qint64>{dayNumber(1969, 5, 22), dayNumber(1969, 6, 5), 0}));
+}
+
+TEST_F(ImportTest, BareYearsGoOutAsNumbersUnderAnyDatePictureAndNoTimeComesBackAsNone) {
+    makeCatalogue([] {
+        for (const auto &[id, date, time] : {std::tuple{1, 2004, 0}, std::tuple{2, 68242, timeOf(0, 3, 28)}}) {
+            prepareSong(id, QString("Artist %1").arg(id), "Song");
+            MUS.ReleaseDate = date;
+            MUS.Time = time;
+            ASSERT_TRUE(MUS.add());
+        }
+    });
+    for (const auto &[format, picture, day] :
+         {std::tuple{"n4b", "@d6", "\"31/10/1987\""}, std::tuple{"d2", "@d2", "\"10/31/1987\""}}) {
+        DateFormat = format;
+        QList<ExportField> fields = exportableFields();
+        fields.removeIf([](const ExportField &f) { return f.field != "MUS:ReleaseDate" && f.field != "MUS:Time"; });
+        fields[0].picture = picture;
+        runAnswering([&] {
+            FilesInUse files{&CAT, &MUS};
+            ASSERT_TRUE(RunExportToFile("years.csv", fields, true));
+        });
+        EXPECT_EQ(fileLines("years.csv"),
+                  (QStringList{"\"MUS:ReleaseDate\",\"MUS:Time\"", "2004,\"\"", QString(day) + ",\"00:03:28\""}))
+            << format;
+    }
+    // A blank time and midnight are no time.
+    writeFile("years.csv", fileBytes("years.csv") + "1999,\"00:00:00\"\n");
+    ASSERT_TRUE(MUS.create());
+    importFile("years.csv", AutoAssignImportFields, true);
+    EXPECT_EQ(valuesOf(MUS.Time.index()), (std::vector<qint64>{0, timeOf(0, 3, 28), 0}));
 }
 
 TEST_F(ImportTest, EachLineIsANewSongWithTheNextIdentifierAndItsCategory) {
