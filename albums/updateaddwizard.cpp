@@ -66,7 +66,7 @@ protected:
         if (artist_)
             b.entry(QStringLiteral("&Artist:"), QStringLiteral("AW:ARTIST"), QStringLiteral("@s50"));
         b.entry(QStringLiteral("&Title:"), QStringLiteral("AW:TITLE"), QStringLiteral("@s50"));
-        b.entry(QStringLiteral("T&ime:"), QStringLiteral("AW:TIME"), QStringLiteral("@t4b"));
+        readTypedTimeAsSongTime(b.entry(QStringLiteral("T&ime:"), QStringLiteral("AW:TIME"), QStringLiteral("@t4b")));
         QWidget *track = b.entry(QStringLiteral("T&rack:"), QStringLiteral("AW:Track"), QStringLiteral("@n3"));
         ok_ = b.button(QStringLiteral("&Ok"));
         b.button(QStringLiteral("Cancel"));

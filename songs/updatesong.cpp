@@ -187,8 +187,7 @@ QWidget *SongForm::createForm() {
         record().setValue(f, v);
     });
     setCheck(media, [this] { return checkMedia(); });
-    if (auto *entry = qobject_cast<PicturedField *>(FieldControl::of(time)))
-        entry->setTypedText(shortTimeText);
+    readTypedTimeAsSongTime(time);
     setCheck(category, [this] { return checkCategory(); });
     setCheck(track, [this] { return checkRange(kTrack, 99, QStringLiteral("Track")); });
     setCheck(chart, [this] { return checkRange(kChart, 100, QStringLiteral("Chart")); });
@@ -333,6 +332,11 @@ void SongForm::chooseAlbum() {
 } // namespace
 
 void setAddModeChooser(std::function<QString()> chooser) { addModeChooser() = std::move(chooser); }
+
+void readTypedTimeAsSongTime(QWidget *timeEntry) {
+    if (auto *entry = qobject_cast<PicturedField *>(FieldControl::of(timeEntry)))
+        entry->setTypedText(shortTimeText);
+}
 
 qint32 nextTrackNumber() {
     const qint32 album = MUS.AlbumID;

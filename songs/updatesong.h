@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace tbk {
 
 // Whether a new song takes the current album's data (0 none; 1 the album windows; 2 a
@@ -25,6 +27,10 @@ void setAddModeChooser(std::function<QString()> chooser);
 // One more than the highest track number of the songs with the songs buffer's album and side
 // (1 when there is none); the buffer is left as it was.
 qint32 nextTrackNumber();
+
+// The time entry reads what is typed as the song form's Time does: one colon parts minutes
+// from seconds, a bare number is minutes.
+void readTypedTimeAsSongTime(QWidget *timeEntry);
 
 void UpdateSong();
 

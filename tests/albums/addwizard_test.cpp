@@ -87,6 +87,8 @@ TEST_F(AddWizardWindows, TheRowsOfTheThreadShowWithTheirTimesAndAddGoesOnAfterTh
     EXPECT_EQ(window(*c)->windowTitle(), "Track Will Be Added  (New)");
     EXPECT_EQ(controlText(c->thread, "AW:Track").trimmed(), "6");
     ASSERT_TRUE(type(*c, "AW:TITLE", "Six"));
+    // Read as the song form reads it: minutes and seconds.
+    ASSERT_TRUE(type(*c, "AW:TIME", "3:20"));
     ASSERT_TRUE(press(*c, "Ok"));
     // The form opens again for the next track until it is cancelled.
     EXPECT_EQ(controlText(c->thread, "AW:Track").trimmed(), "7");
@@ -101,7 +103,7 @@ TEST_F(AddWizardWindows, TheRowsOfTheThreadShowWithTheirTimesAndAddGoesOnAfterTh
     ASSERT_TRUE(press(*c, "Cancel"));
     EXPECT_EQ(rowsOf(owner_), (QStringList{"1:One", "2:Two", "5:Five", "6:Six"}));
     EXPECT_EQ(rowsOf(99), QStringList{"1:Another thread's"});
-    EXPECT_EQ(listRows(list).size(), 4);
+    EXPECT_EQ(shown(list).value(3), "6|Six|3:20");
     ASSERT_TRUE(press(*c, "Cancel"));
     ASSERT_TRUE(c->done);
     EXPECT_EQ(c->response, RequestCancelled);
@@ -294,8 +296,10 @@ TEST_F(AddWizardWindows, TheCompilationHasNoArtistAndItsRowsCarryTheirOwn) {
     ASSERT_TRUE(press(*c, "Add"));
     ASSERT_TRUE(type(*c, "AW:ARTIST", "Blondie"));
     ASSERT_TRUE(type(*c, "AW:TITLE", "Two"));
+    ASSERT_TRUE(type(*c, "AW:TIME", "75:00"));
     ASSERT_TRUE(press(*c, "Ok"));
     ASSERT_TRUE(press(*c, "Cancel"));
+    EXPECT_EQ(shown(rowList(*c)), (QStringList{"1|Abba|One|", "2|Blondie|Two|75:00"}));
     ASSERT_TRUE(press(*c, "OK"));
     ASSERT_TRUE(c->done);
     EXPECT_EQ(albums(), QStringList{"1:Various/Hits/"});
