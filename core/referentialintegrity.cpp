@@ -318,7 +318,7 @@ int DeleteAddWizardRecord() { return deleteRecord(AW, {}, false); }
 // ---------------------------------------------------------------- updates
 
 int UpdateMediaRecord(bool changedMessage) {
-    return updateRecord(MED, {&MUS}, false, changedMessage, []() -> Step {
+    return updateRecord(MED, {&MUS, &ALB}, false, changedMessage, []() -> Step {
         const QString oldName = RISave.media;
         const QString newName = MED.Media;
         if (oldName == newName)
@@ -328,7 +328,17 @@ int UpdateMediaRecord(bool changedMessage) {
         MUS.Media = oldName;
         if (!collect(MUS, MUS.SongsByMedia, [&] { return sameKeyText(MUS.Media, oldName); }, songs))
             return readError(MUS);
-        return changeEach(MUS, songs, [&] { MUS.Media = newName; });
+        if (Step s = changeEach(MUS, songs, [&] { MUS.Media = newName; }))
+            return s;
+        // No key holds the albums' media: every album is read. The buffer is left as it was.
+        const Record kept = ALB.record();
+        std::vector<Position> albums;
+        ALB.clear();
+        Step s = readError(ALB);
+        if (collect(ALB, ALB.KEYALBUMID, [] { return true; }, albums, [&] { return sameKeyText(ALB.Media, oldName); }))
+            s = changeEach(ALB, albums, [&] { ALB.Media = newName; });
+        ALB.setRecord(kept);
+        return s;
     });
 }
 

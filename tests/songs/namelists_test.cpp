@@ -125,13 +125,15 @@ TEST_F(NameListTest, ACategoryInUseIsNotDeleted) {
     EXPECT_EQ(listRows(list(*c)), QStringList({"Pop", "Rock"}));
 }
 
-TEST_F(NameListTest, ANewMediaFormatIsWrittenOnlyOnOkAndARenameReachesTheSongs) {
+TEST_F(NameListTest, ANewMediaFormatIsWrittenOnlyOnOkAndARenameReachesTheSongsAndAlbums) {
     addMedia("CD");
     addMedia("Vinyl");
     addSong(1, "One");
     addSong(2, "Two");
     MUS.Media = "Vinyl";
     ASSERT_TRUE(MUS.put());
+    addAlbum(1, "Abba", "Arrival");
+    addAlbum(2, "Abba", "Voulez-Vous", {}, "Vinyl");
     auto c = callOnThread(BrowseMedia, 0);
     ASSERT_TRUE(mediaList(*c));
     EXPECT_EQ(window(*c)->windowTitle(), "Browse Media Formats");
@@ -162,6 +164,10 @@ TEST_F(NameListTest, ANewMediaFormatIsWrittenOnlyOnOkAndARenameReachesTheSongs) 
     EXPECT_EQ(MUS.Media.str(), "Compact Disc");
     ASSERT_TRUE(loadSong(2));
     EXPECT_EQ(MUS.Media.str(), "Vinyl");
+    ASSERT_TRUE(loadAlbum(1));
+    EXPECT_EQ(ALB.Media.str(), "Compact Disc");
+    ASSERT_TRUE(loadAlbum(2));
+    EXPECT_EQ(ALB.Media.str(), "Vinyl");
     ASSERT_TRUE(press(*c, "Exit"));
     EXPECT_EQ(c->response, RequestCancelled);
 }
