@@ -25,8 +25,8 @@ const struct {
     const char *media;
 } kCassettes[] = {
     {"D", "Cassette (DBX)"},
-    {"C", "Cassette (Dolby-C)"},
-    {"B", "Cassette (Dolby-B)"},
+    {"C", "Cassette (Dolby C)"},
+    {"B", "Cassette (Dolby B)"},
 };
 
 // The identifier a whole number names, when the text is nothing but one.

@@ -323,9 +323,9 @@ TEST_F(ImportTest, TextsNumbersAndMediaAsTheLineGivesThemAndWhatCannotBeKeptIsTo
         seen << QString("%1|%2|%3|%4|%5").arg(MUS.Artist.str(), MUS.Title.str()).arg(MUS.TrackNumber.value())
                     .arg(MUS.BeatsPerMinute.value()).arg(MUS.Media.str());
     }
-    EXPECT_EQ(seen, (QStringList{"Smith, John|He said \"yes\"|3|3|Cassette (Dolby-C)", "a\"b||0|0|7",
+    EXPECT_EQ(seen, (QStringList{"Smith, John|He said \"yes\"|3|3|Cassette (Dolby C)", "a\"b||0|0|7",
                                  "x|y|255|300|d", "Lonely|-5|255|2147483647|Cassette (DBX)",
-                                 "B||0|-7|Cassette (Dolby-B)", longName + "|x|0|0|"}));
+                                 "B||0|-7|Cassette (Dolby B)", longName + "|x|0|0|"}));
 }
 
 TEST_F(ImportTest, ShortTimesAfterAutoAreMinutesAndSecondsUnlessThePictureIsTyped) {
