@@ -171,8 +171,6 @@ void AlbumForm::formOpened() {
         closeWindow();
         return;
     }
-    if (text(kMedia).isEmpty() && !lookups_->mediaNames().isEmpty())
-        record().setValue(kMedia, lookups_->mediaNames().first());
     showImage();
     enablePlayButtons();
     setUpTracks();
@@ -279,6 +277,14 @@ void UpdateAlbum() {
     if ((GlobalRequest == InsertRecord || GlobalRequest == SelectRecord) && !ALB.Album.empty()) {
         ALB.Album = fit(clip(ALB.Album.str()) + QStringLiteral(" - Copy"), 50);
         ALB.CDIDENTIFIER = "";
+    }
+    // A blank media shows the list's first name: taken before the form keeps its image of the
+    // album, so that OK on an untouched form writes nothing and passes nothing on to the songs.
+    if (GlobalRequest != DeleteRecord && ALB.Media.empty()) {
+        const data::Record caller = ALB.record();
+        const QString first = firstMediaName();
+        ALB.setRecord(caller);
+        ALB.Media = first;
     }
     AlbumForm().run();
 }

@@ -1,6 +1,7 @@
 #include "songs/lookuplists.h"
 
 #include "core/datafiles.h"
+#include "core/fileaccess.h"
 #include "core/standardwarnings.h"
 #include "runtime/data/errors.h"
 #include "runtime/threads/messagebox.h"
@@ -134,6 +135,15 @@ QString LookupLists::categoryName(qint64 id) const {
         if (c.id == id)
             name = c.name;
     return name;
+}
+
+QString firstMediaName() {
+    FilesInUse use{&MED};
+    const data::Record kept = MED.record();
+    MED.set(MED.KeyMedia);
+    const QString first = MED.next() ? MED.Media.str() : QString();
+    MED.setRecord(kept);
+    return first;
 }
 
 } // namespace tbk

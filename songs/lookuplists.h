@@ -62,4 +62,8 @@ private:
     std::vector<Category> categories_;
 };
 
+// The first media name in name order, blank when there is none; the media file is opened
+// through its count for the look and its buffer left as it was.
+QString firstMediaName();
+
 } // namespace tbk

@@ -204,6 +204,22 @@ TEST_F(UpdateAlbumTest, AChangedAlbumsTitleMediaAndCategoryReachItsSongs) {
     EXPECT_EQ(songs, (QStringList{"Jazz (Remastered)/Vinyl/2", "Jazz (Remastered)/Vinyl/3"}));
 }
 
+TEST_F(UpdateAlbumTest, AnUntouchedFormWritesNothingAndAChangePassesOnOnlyWhatTheUserChanged) {
+    addAlbum(1, "Queen", "Jazz", "F1", "");   // a blank media, as the import leaves it
+    addSong(1, "Mustapha", 1, 1, 1, "F1", "Vinyl", [] { MUS.Album = "Jazz"; });
+    auto c = change(1);
+    EXPECT_EQ(controlText(c->thread, "ALB:Media"), "CD");
+    ASSERT_TRUE(press(*c, "OK") && c->done);
+    EXPECT_EQ(c->response, RequestCompleted);
+    ASSERT_TRUE(loadAlbum(1));
+    EXPECT_EQ(ALB.Media.str(), "");
+    c = change(1);
+    ASSERT_TRUE(type(*c, "ALB:Album", "Jazz (Remastered)") && press(*c, "OK") && c->done);
+    ASSERT_TRUE(loadAlbum(1) && loadSong(1));
+    EXPECT_EQ(ALB.Media.str(), "CD");
+    EXPECT_EQ(MUS.Album.str() + "/" + MUS.Media.str(), "Jazz (Remastered)/Vinyl");
+}
+
 TEST_F(UpdateAlbumTest, DeleteAsksAndIsRefusedWhileASongIsInAPlaylist) {
     addAlbum(1, "Queen", "Jazz");
     addSong(1, "Mustapha", 1, 1, 1);
