@@ -1,6 +1,7 @@
 #include "records/form.h"
 
 #include "core/programsettings.h"
+#include "runtime/data/record.h"
 #include "runtime/ui/browsetoolbar.h"
 #include "runtime/ui/fieldcontrol.h"
 #include "runtime/ui/listcontrol.h"
@@ -54,6 +55,11 @@ QWidget *Form::createWindow() {
     for (QWidget *c : controls().controls())
         if (FieldControl *f = FieldControl::of(c))
             QObject::connect(f, &FieldControl::accepted, w, [this, f] { record_.setValue(f->field(), f->value()); });
+    // A memo takes no more than its field holds.
+    for (QWidget *c : controls().controls())
+        if (auto *memo = qobject_cast<MemoField *>(FieldControl::of(c)))
+            if (const data::FieldRef f = data::findField(memo->field()); f.valid() && f.isText())
+                memo->setMaxLength(f.size());
     return w;
 }
 

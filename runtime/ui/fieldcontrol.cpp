@@ -15,7 +15,10 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
+
+#include <utility>
 
 namespace tbk {
 
@@ -258,6 +261,49 @@ void MemoField::show(const QVariant &value) {
     const QString text = QString(value.toString()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (memo_->toPlainText() != text)
         memo_->setPlainText(text);
+}
+
+void MemoField::setMaxLength(int characters) {
+    if (maxLength_ <= 0 && characters > 0)
+        connect(memo_, &QPlainTextEdit::textChanged, this, [this] { keepToMaxLength(); });
+    maxLength_ = characters;
+    keepToMaxLength();
+}
+
+void MemoField::keepToMaxLength() {
+    if (maxLength_ <= 0 || cutting_)
+        return;
+    const QString text = memo_->toPlainText();
+    const bool pairs = value().toString().contains(QStringLiteral("\r\n"));
+    const auto stored = [pairs](QChar c) { return pairs && c == QLatin1Char('\n') ? 2 : 1; };
+    qsizetype over = text.size() + (pairs ? text.count(QLatin1Char('\n')) : 0) - maxLength_;
+    if (over <= 0)
+        return;
+    // Off what stands before the cursor first, then, should that not do, off the end.
+    const int cursorAt = memo_->textCursor().position();
+    int from = cursorAt;
+    while (over > 0 && from > 0)
+        over -= stored(text[--from]);
+    int tailFrom = int(text.size());
+    while (over > 0 && tailFrom > cursorAt)
+        over -= stored(text[--tailFrom]);
+    // Never half a surrogate pair.
+    if (from > 0 && text[from].isLowSurrogate())
+        --from;
+    if (tailFrom > cursorAt && tailFrom < text.size() && text[tailFrom].isLowSurrogate())
+        --tailFrom;
+    cutting_ = true;
+    QTextCursor cut(memo_->document());
+    cut.joinPreviousEditBlock();
+    for (const auto &[start, end] : {std::pair{tailFrom, int(text.size())}, std::pair{from, cursorAt}}) {
+        if (start >= end)
+            continue;
+        cut.setPosition(start);
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+    }
+    cut.endEditBlock();
+    cutting_ = false;
 }
 
 // ----

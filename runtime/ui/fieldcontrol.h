@@ -170,13 +170,21 @@ class MemoField : public FieldControl {
     Q_OBJECT
 public:
     explicit MemoField(QPlainTextEdit *memo);
+    // The memo takes no more characters than this, counted as they are stored (a line break
+    // held as carriage return and line feed counts two): what goes past is taken off the end
+    // of what was just typed or pasted. 0: no limit.
+    void setMaxLength(int characters);
 
 protected:
     std::optional<QVariant> read() override;
     void show(const QVariant &value) override;
 
 private:
+    void keepToMaxLength();
+
     QPlainTextEdit *memo_;
+    int maxLength_ = 0;
+    bool cutting_ = false;
 };
 
 // Gives the control the focus again with its text selected, showing the tab pages it is on.

@@ -296,7 +296,7 @@ TEST_F(SongFormTest, RangeChecksAndTheTimeRule) {
     ASSERT_TRUE(press(*c, "Cancel"));
 }
 
-TEST_F(SongFormTest, APastedTitleIsCutToWhatTheFieldHolds) {
+TEST_F(SongFormTest, APastedTitleOrMemoIsCutToWhatTheFieldHolds) {
     auto c = insert();
     ASSERT_TRUE(clickInto(c->thread, "MUS:Title"));
     QGuiApplication::clipboard()->setText(QString(10000, 'x'));
@@ -304,6 +304,24 @@ TEST_F(SongFormTest, APastedTitleIsCutToWhatTheFieldHolds) {
     EXPECT_EQ(controlText(c->thread, "MUS:Title"), QString(50, 'x'));
     ASSERT_TRUE(pressTab());
     EXPECT_NE(focusedName(), "MUS:Title");
+    // A memo keeps what was there and as much of the paste as fits; a key typed then adds nothing.
+    ASSERT_TRUE(chooseTab(c->thread, "Recording/Performance"));
+    ASSERT_TRUE(type(*c, "MUS:Recording", "Abbey Road"));
+    ASSERT_TRUE(clickInto(c->thread, "MUS:Recording"));
+    ASSERT_TRUE(pressKey(*c, Qt::Key_End, Qt::ControlModifier));
+    QGuiApplication::clipboard()->setText(QString(400, 'r'));
+    ASSERT_TRUE(pressKey(*c, Qt::Key_V, Qt::ControlModifier));
+    ASSERT_TRUE(pressKey(*c, Qt::Key_Z));
+    EXPECT_EQ(controlText(c->thread, "MUS:Recording"), "Abbey Road" + QString(246, 'r'));
+    ASSERT_TRUE(chooseTab(c->thread, "Notes"));
+    ASSERT_TRUE(clickInto(c->thread, "MUS:Notes"));
+    QGuiApplication::clipboard()->setText(QString(2800, 'n'));
+    ASSERT_TRUE(pressKey(*c, Qt::Key_V, Qt::ControlModifier));
+    EXPECT_EQ(controlText(c->thread, "MUS:Notes"), QString(2000, 'n'));
+    ASSERT_TRUE(press(*c, "OK"));
+    ASSERT_TRUE(c->done && loadSong(1));
+    EXPECT_EQ(MUS.Recording.str(), "Abbey Road" + QString(246, 'r'));
+    EXPECT_EQ(MUS.Notes.str(), QString(2000, 'n'));
 }
 
 TEST_F(SongFormTest, ACopyKeepsItsSourcesValuesUnderANewIdentifier) {

@@ -169,6 +169,23 @@ TEST_F(FormTest, EveryKindReportsEachRealChangeOnce) {
     EXPECT_EQ(all, 1 + 1 + 1 + 3 + 2 + 1);
 }
 
+TEST_F(FormTest, AMemoTakesNoMoreThanItsLengthWithLineBreaksCountedAsStored) {
+    ASSERT_TRUE(chooseTab(thread, "Notes"));
+    auto *memo = control<QPlainTextEdit>("MUS:Notes");
+    auto *field = qobject_cast<MemoField *>(FieldControl::of(memo));
+    ASSERT_TRUE(field);
+    field->setValue("ab\r\ncd");   // held with carriage returns: 6 characters
+    field->setMaxLength(9);
+    ASSERT_TRUE(clickInto(thread, "MUS:Notes"));
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Right);
+    QTest::keyClicks(memo, "xyzw");
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), "axyzb\ncd");
+    ASSERT_TRUE(passThrough(thread, "MUS:Notes"));
+    EXPECT_EQ(controlValue(thread, "MUS:Notes"), "axyzb\r\ncd");
+}
+
 TEST_F(FormTest, TheValidationPassRunsEveryCheckInOrderAndStopsAtTheFirstFailing) {
     QStringList ran;
     for (const QString &field : TestForm::fields())
