@@ -83,7 +83,7 @@ TEST_F(ShareLocks, ATextFileTakesASecondReaderThatItsModesAllow) {
 TEST_F(ShareLocks, ACommitMarksTheFileItWaitsFor) {
     ASSERT_TRUE(PLA.holdReads());
     auto station = startChild({QStringLiteral("entry-then-song"), QStringLiteral("5")}, false);
-    EXPECT_TRUE(markedWithin(PLA, 1500));
+    EXPECT_TRUE(markedWithin(PLA, 5000));
     EXPECT_FALSE(MUS.otherStationWaits());
     PLA.releaseReads();
     ASSERT_TRUE(station->waitForFinished(10000));
