@@ -13,6 +13,7 @@
 #include "runtime/ui/window.h"
 #include "runtime/ui/windowbuilder.h"
 
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPointer>
@@ -199,22 +200,36 @@ private:
         if (!file)
             return false;
         ListQueueRow &row = queue_.rows[size_t(r)];
-        // Opening and closing a file happen in one go on this thread: a thread that ran in
-        // between and opened the file for itself would find it held and end the program.
+        // A file never made is nothing to open, count or pack: it is shown so and passed over.
+        if (action != Action::Fix && !QFileInfo::exists(file->fullPath())) {
+            row.FILERECORDS = QStringLiteral("none");
+            row.DISKNAME = file->name() + QStringLiteral(" (not created)");
+        } else {
+            act(*file, row, action);
+        }
+        list_->listModel()->rowsChanged(r, r);
+        // The small window and the other threads have their turn between files.
+        yieldNow();
+        return true;
+    }
+
+    // Opening and closing a file happen in one go on this thread: a thread that ran in between
+    // and opened the file for itself would find it held and end the program.
+    void act(DataFile &file, ListQueueRow &row, Action action) {
         switch (action) {
         case Action::Build:
-            build(*file, row);
+            build(file, row);
             break;
         case Action::Pack:
-            if (!withExclusiveOpen(*file, row, kPackFailed, [file] { return file->pack(); }))
+            if (!withExclusiveOpen(file, row, kPackFailed, [&file] { return file.pack(); }))
                 exclusiveAccessRefused();
             break;
         case Action::Release:
-            release(*file, row);
+            release(file, row);
             break;
         case Action::Fix:
-            FixDataFile(*file, [window = QPointer<QWidget>(widget())](const QString &name, int status,
-                                                                       const QString &said) {
+            FixDataFile(file, [window = QPointer<QWidget>(widget())](const QString &name, int status,
+                                                                      const QString &said) {
                 Event e = Event::of(EventKind::User);
                 e.source = name;
                 e.value = status;
@@ -225,13 +240,9 @@ private:
             });
             break;
         case Action::Info:
-            info(*file, row);
+            info(file, row);
             break;
         }
-        list_->listModel()->rowsChanged(r, r);
-        // The small window and the other threads have their turn between files.
-        yieldNow();
-        return true;
     }
 
     static void exclusiveAccessRefused() {

@@ -272,6 +272,7 @@ private:
     bool open_ = false;
     int mode_ = 0;
     int lockFd_ = -1;
+    int waitFd_ = -1;   // of the "-wait" file, to see the marks of stations that wait
     int recoverSeconds_ = 0;
     bool streaming_ = false;
     sqlite3_stmt *readHold_ = nullptr;   // stepped once and left active while held

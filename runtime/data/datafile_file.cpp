@@ -69,6 +69,7 @@ bool DataFile::lock(bool exclusive) {
         lockFd_ = -1;
         throw;
     }
+    waitFd_ = driver::openWaitFile(fullPath());
     return true;
 }
 
@@ -77,6 +78,10 @@ void DataFile::unlock() {
         ::flock(lockFd_, LOCK_UN);
         ::close(lockFd_);
         lockFd_ = -1;
+    }
+    if (waitFd_ >= 0) {
+        ::close(waitFd_);
+        waitFd_ = -1;
     }
 }
 
@@ -312,7 +317,7 @@ void DataFile::flush() {
     }
 }
 
-bool DataFile::otherStationWaits() const { return driver::othersWait(lockFd_); }
+bool DataFile::otherStationWaits() const { return driver::othersWait(waitFd_); }
 
 bool DataFile::holdReads() {
     if (readHold_)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -83,6 +84,7 @@ struct State {
     bool inTransaction = false;
     bool lingering = false;
     const Attachment *current = nullptr;  // the file of the operation under way
+    const sqlite3_file *busyFile = nullptr;   // the last whose lock another process held
     int busyMs = kDefaultBusyMs;
     QElapsedTimer busyWaited;
     qint64 writes = 0;
@@ -105,6 +107,60 @@ constexpr int kBusyStepMs = 5;
 
 void attachKnownFiles(State &s);
 
+sqlite3_file *fileOf(sqlite3 *db, const QString &alias) {
+    sqlite3_file *f = nullptr;
+    if (sqlite3_file_control(db, alias.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK)
+        return nullptr;
+    return f;
+}
+
+// A file's lock calls, as SQLite makes them, with the one that found another process's lock
+// noted: a commit over several files waits for one of them, not for the file last used.
+struct LockWatch {
+    const sqlite3_io_methods *real;
+    sqlite3_io_methods watched;
+};
+std::vector<std::unique_ptr<LockWatch>> lockWatches;
+
+int watchedLock(sqlite3_file *f, int level) {
+    for (const auto &w : lockWatches)
+        if (f->pMethods == &w->watched) {
+            const int rc = w->real->xLock(f, level);
+            if ((rc & 0xff) == SQLITE_BUSY)
+                st().busyFile = f;
+            return rc;
+        }
+    return SQLITE_IOERR_LOCK;
+}
+
+void watchLocks(sqlite3 *db, const QString &alias) {
+    sqlite3_file *f = fileOf(db, alias);
+    if (!f || !f->pMethods)
+        return;
+    for (const auto &w : lockWatches) {
+        if (f->pMethods == &w->watched)
+            return;
+        if (f->pMethods == w->real) {
+            f->pMethods = &w->watched;
+            return;
+        }
+    }
+    auto w = std::make_unique<LockWatch>(LockWatch{f->pMethods, *f->pMethods});
+    w->watched.xLock = watchedLock;
+    f->pMethods = &w->watched;
+    lockWatches.push_back(std::move(w));
+}
+
+// The disk file whose lock SQLite waits for: the operation's own file unless another's lock
+// held SQLite up.
+QString waitedFor(State &s) {
+    if (s.busyFile)
+        for (const auto &[path, a] : s.attached)
+            if (a.attached && fileOf(s.db, a.alias) == s.busyFile)
+                return path;
+    return s.current ? s.current->path : QString();
+}
+
 // SQLite's wait for another process's lock, with the file waited for marked meanwhile.
 int waitForLock(void *, int tries) {
     State &s = st();
@@ -113,7 +169,7 @@ int waitForLock(void *, int tries) {
     const qint64 left = s.busyMs - s.busyWaited.elapsed();
     if (left <= 0)
         return 0;
-    driver::WaitMark mark(s.current ? s.current->path : QString());
+    driver::WaitMark mark(waitedFor(s));
     QThread::msleep(ulong(qMin<qint64>(left, kBusyStepMs)));
     return 1;
 }
@@ -157,6 +213,7 @@ bool openConnection() {
     sqlite3_exec(s.db, (QByteArray("PRAGMA main.journal_mode=DELETE;PRAGMA main.secure_delete=ON;PRAGMA main.cache_size=") + kCacheSize).constData(),
                  nullptr, nullptr, nullptr);
     sqlite3_busy_handler(s.db, waitForLock, nullptr);
+    watchLocks(s.db, QStringLiteral("main"));
     attachKnownFiles(s);
     return true;
 }
@@ -174,6 +231,7 @@ int rawAttach(State &s, const QString &absPath, const QString &alias) {
     }
     sqlite3_finalize(stmt);
     if (rc == SQLITE_OK) {
+        watchLocks(s.db, alias);
         // Deleted records leave nothing on the pages, whatever the library's default: a repair
         // that reads a damaged file's pages directly cannot bring them back.
         const QByteArray jm = ("PRAGMA " + alias + ".journal_mode=DELETE;PRAGMA " + alias + ".secure_delete=ON;PRAGMA " + alias
@@ -371,6 +429,7 @@ void releaseIfIdle() {
     s.db = nullptr;
     s.mainPath.clear();
     s.current = nullptr;
+    s.busyFile = nullptr;
     s.attached.clear();
 }
 
@@ -485,9 +544,18 @@ qint64 writeCount() { return st().writes; }
 
 QString lockPath(const QString &absPath) { return absPath + QStringLiteral("-lock"); }
 
-// The mark is a read lock on the first byte of the "-lock" file, of this open file description
-// alone (closing another descriptor of the file leaves it); the share modes' locks there are
-// flock locks, which these do not meet.
+QString waitPath(const QString &absPath) { return absPath + QStringLiteral("-wait"); }
+
+// The marks live in a file of their own, which no flock lock ever meets: a network share makes
+// flock a lock on the whole file, which these would take for a station that waits.
+int openWaitFile(const QString &absPath) {
+    const QByteArray p = waitPath(absPath).toUtf8();
+    const int fd = ::open(p.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    return fd >= 0 ? fd : ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// The mark is a read lock on the first byte of the "-wait" file, of this open file description
+// alone (closing another descriptor of the file leaves it).
 static struct flock markByte(short type) {
     struct flock l {};
     l.l_type = type;
@@ -499,7 +567,7 @@ static struct flock markByte(short type) {
 WaitMark::WaitMark(const QString &absPath) {
     if (absPath.isEmpty())
         return;
-    fd_ = ::open(lockPath(absPath).toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    fd_ = openWaitFile(absPath);
     struct flock l = markByte(F_RDLCK);
     if (fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &l) != 0) {
         ::close(fd_);
@@ -512,9 +580,9 @@ WaitMark::~WaitMark() {
         ::close(fd_);
 }
 
-bool othersWait(int lockFd) {
+bool othersWait(int waitFd) {
     struct flock l = markByte(F_WRLCK);
-    return lockFd >= 0 && ::fcntl(lockFd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    return waitFd >= 0 && ::fcntl(waitFd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
 }
 
 } // namespace driver

@@ -91,11 +91,15 @@ void setBusyTimeout(int ms);
 int defaultBusyTimeout();
 qint64 writeCount();   // grows with every write through the connection
 
-// The file beside a disk file that carries its share-mode locks and the marks of waits.
+// The file beside a disk file that carries its share-mode locks.
 QString lockPath(const QString &absPath);
+// The one that carries the marks of waits, and a descriptor of it to look for them with (-1 when
+// it can be neither opened nor made).
+QString waitPath(const QString &absPath);
+int openWaitFile(const QString &absPath);
 // While it lives, this process is known to wait for the disk file's lock (nothing for an empty
 // path): a long run that holds the file between its commits lets go of it for a station that
-// waits (othersWait on the run's own descriptor of the "-lock" file).
+// waits (othersWait on the run's own descriptor of the "-wait" file).
 class WaitMark {
 public:
     explicit WaitMark(const QString &absPath);
@@ -106,7 +110,7 @@ public:
 private:
     int fd_ = -1;
 };
-bool othersWait(int lockFd);
+bool othersWait(int waitFd);
 
 } // namespace driver
 } // namespace tbk::data

@@ -10,19 +10,23 @@
 #include <algorithm>
 
 #include <fcntl.h>
-#include <sys/file.h>
 
 namespace tbk::data {
 
 namespace {
 
 // Share modes as advisory locks on the file itself, each belonging to one open, so that two opens
-// in this process meet as two processes do. The whole-file lock is exclusive for an open that
-// denies all or denies reading, shared for the others. Byte locks of the open mark one that may
-// write and one that denies writing: two readers that deny writing share the file, and either
-// kind shuts the other out.
-constexpr off_t kWriterByte = 0;
-constexpr off_t kDenyWriteByte = 1;
+// in this process meet as two processes do. Only fcntl locks, on bytes of their own far past any
+// text: a network share makes a flock lock one on the whole file among these, and a share that
+// enforces byte locks would refuse reads and writes of the bytes locked. Each open marks bytes with
+// read locks, then looks for others' marks: every open marks one byte, and one that denies all or
+// denies reading a second, which no other open may find; one that may write and one that denies
+// writing each mark a byte, which the other kind may not find.
+constexpr off_t kLockBytes = off_t(1) << 62;
+constexpr off_t kOpenByte = kLockBytes;
+constexpr off_t kAloneByte = kLockBytes + 1;
+constexpr off_t kWriterByte = kLockBytes + 2;
+constexpr off_t kDenyWriteByte = kLockBytes + 3;
 
 struct flock oneByte(off_t byte, short type) {
     struct flock l {};
@@ -44,17 +48,18 @@ bool markedElsewhere(int fd, off_t byte) {
 }
 
 // Closing the file lets go of whatever was taken. The marks are read locks, which need the file
-// open for reading, as open() has it in every mode.
+// open for reading, as every open here has it. Each marks itself before it looks for the others:
+// of two opens at once, one sees the other.
 bool lockFile(int fd, int mode) {
     const int share = mode & 0x70;
-    if (::flock(fd, (share == DenyAll || share == DenyRead ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
-        return false;
+    const bool alone = share == DenyAll || share == DenyRead;
     const bool writes = (mode & 0x0f) != 0;
     const bool deniesWrite = share == DenyWrite;
-    // Each marks itself before it looks for the other kind: of two opens at once, one sees the other.
-    if ((writes && !markByte(fd, kWriterByte)) || (deniesWrite && !markByte(fd, kDenyWriteByte)))
+    if (!markByte(fd, kOpenByte) || (alone && !markByte(fd, kAloneByte)) || (writes && !markByte(fd, kWriterByte))
+        || (deniesWrite && !markByte(fd, kDenyWriteByte)))
         return false;
-    return !(writes && markedElsewhere(fd, kDenyWriteByte)) && !(deniesWrite && markedElsewhere(fd, kWriterByte));
+    return !markedElsewhere(fd, kAloneByte) && !(alone && markedElsewhere(fd, kOpenByte))
+           && !(writes && markedElsewhere(fd, kDenyWriteByte)) && !(deniesWrite && markedElsewhere(fd, kWriterByte));
 }
 
 } // namespace
@@ -118,7 +123,7 @@ bool TextFile::create() {
     }
     // Emptied only once no one else has it open.
     QFile f(name());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append)) {
         setDriverError(int(f.error()), f.errorString(), label_);
         return false;
     }

@@ -74,6 +74,24 @@ TEST_F(Stream, ALongRunLeavesItsFilesToAnotherStationBetweenCommits) {
     EXPECT_EQ(countsOf(QStringLiteral("tbkdata.dat")).second, next + 9 + 2);
 }
 
+// A station that waits has its write in before the run takes the files again.
+TEST_F(Stream, ARunGivesWayToAWaitingStationBeforeItsNextTurn) {
+    RunTransaction run({&MUS}, 600000);
+    ASSERT_TRUE(run.start());
+    addSongs(1, 1);
+    // It waits for 100 ms, then adds song 100.
+    auto station = startChild({QStringLiteral("waiter"), QStringLiteral("100"), QStringLiteral("100")});
+    ASSERT_TRUE(run.pause());
+    EXPECT_EQ(run.commits(), 1);
+    ASSERT_TRUE(run.start());
+    MUS.clear();
+    MUS.ID = 100;
+    EXPECT_TRUE(MUS.get(MUS.KEYID));
+    ASSERT_TRUE(run.commit());
+    ASSERT_TRUE(station->waitForFinished(10000));
+    EXPECT_EQ(station->exitCode(), 0);
+}
+
 // A power cut in a run must not damage the files: its commits wait for the disk as any other.
 TEST_F(Stream, CommitsWaitForTheDisk) {
     constexpr int full = 2;

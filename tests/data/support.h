@@ -39,10 +39,12 @@ inline void closeAll() {
 
 // The helper program in the current directory, started with the arguments; waits until it
 // says "ready" (or ends).
-inline std::unique_ptr<QProcess> startChild(const QStringList &args, bool waitReady = true) {
+inline std::unique_ptr<QProcess> startChild(const QStringList &args, bool waitReady = true,
+                                            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
     auto p = std::make_unique<QProcess>();
     p->setProgram(QStringLiteral(TBK_DATA_CHILD));
     p->setArguments(args);
+    p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start();
     EXPECT_TRUE(p->waitForStarted(5000));

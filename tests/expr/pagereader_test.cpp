@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 using namespace tbk;
 using namespace tbk::data;
@@ -321,6 +322,30 @@ TEST_F(Pages, SparseFilterGivesTheWalksPages) {
             ASSERT_LT(++turns, 40);
         } while (reader.moved() > 0);
         EXPECT_EQ(ids(pages), ids(reader));
+    }
+    ExprView::walkLimit = limit;
+}
+
+// The walk's allowance grows with each record it finds: one that keeps finding goes to the end
+// however long the file, one that finds nothing stops.
+TEST_F(Pages, AWalkThatKeepsFindingRecordsGoesOn) {
+    ASSERT_TRUE(beginTransaction(1, {&MUS}));
+    for (int i = 24; i <= 400; ++i)
+        add(i, QStringLiteral("Artist %1").arg(i, 3, 10, QLatin1Char('0')), i % 10 == 0 ? 121 : 100);
+    ASSERT_TRUE(commitTransaction());
+    const qint64 limit = ExprView::walkLimit;
+    ExprView::walkLimit = 20;
+    ExprView walked{MUS, &MUS.SongsByArtist};
+    walked.setKeepsMatches(true);
+    for (const auto &[filter, passing, walks] : {std::tuple{"MUS:BeatsPerMinute = 121", 38, true},
+                                                 std::tuple{"MUS:BeatsPerMinute = 7", 0, false}}) {
+        ASSERT_TRUE(walked.setFilter(QString::fromLatin1(filter)));
+        ASSERT_TRUE(walked.open());
+        int found = 0;
+        while (walked.next())
+            ++found;
+        EXPECT_EQ(found, passing) << filter;
+        EXPECT_EQ(walked.readsMatches(), !walks) << filter;
     }
     ExprView::walkLimit = limit;
 }

@@ -152,6 +152,23 @@ TEST_F(FileManagerTest, InfoCountsClosedAndOpenFilesAndLeavesEachAsItWas) {
     closeWith();
 }
 
+// Files never created are shown so: no box, and Pack and Build pass over them, making nothing.
+TEST_F(FileManagerTest, FilesNeverCreatedAreShownSoAndPassedOver) {
+    ASSERT_TRUE(QFile::remove(QStringLiteral("tbkfont.dat")) && QFile::remove(QStringLiteral("tbklabel.dat")));
+    open();
+    for (const char *label : {"Fonts", "Labels", "Categories"})
+        toggle(QString::fromLatin1(label));
+    for (const char *action : {"Info", "Pack", "Build", "Release"}) {
+        ASSERT_TRUE(press(action));
+        EXPECT_TRUE(messageText(thread).isEmpty()) << action << ": " << messageText(thread).toStdString();
+        EXPECT_EQ(list->rowTexts(row("Fonts")).mid(2), QStringList({"none", "tbkfont.dat (not created)"})) << action;
+        EXPECT_EQ(cell("Labels", 3), "tbklabel.dat (not created)") << action;
+        EXPECT_EQ(cell("Categories", 2), "3") << action;
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("tbkfont.dat")) || QFile::exists(QStringLiteral("tbklabel.dat")));
+    closeWith();
+}
+
 TEST_F(FileManagerTest, InfoOnAFileThatCannotBeOpenedOffersToEndTheProgram) {
     QFile bad(QStringLiteral("tbkfont.dat"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));

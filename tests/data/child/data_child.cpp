@@ -1,6 +1,7 @@
 // The second process of the data tests: opens the catalogue files in the current directory and
 // does what its first argument says.
 #include "core/datafiles.h"
+#include "runtime/data/driver.h"
 #include "runtime/data/transaction.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,36 @@ int main(int argc, char **argv) {
             return 5;
         MUS.Title = MUS.Title.str() + QStringLiteral("!");
         return MUS.put() ? 0 : 6;
+    }
+    if (cmd == QLatin1String("waiter")) {
+        // Marked as waiting for the songs file for the given milliseconds, then adds song <id>.
+        driver::WaitMark mark(MUS.fullPath());
+        out("ready");
+        ::usleep(useconds_t(args.value(2).toInt()) * 1000);
+        MUS.clear();
+        MUS.ID = args.value(1).toInt();
+        return MUS.add() ? 0 : 6;
+    }
+    if (cmd == QLatin1String("entry-then-song")) {
+        // Adds a playlist entry, then a song, and commits both at once.
+        if (!beginTransaction(1, {&MUS, &PLA}))
+            return 7;
+        PLA.clear();
+        PLA.PlaylistID = 1;
+        MUS.clear();
+        MUS.ID = args.value(1).toInt();
+        if (!PLA.add() || !MUS.add())
+            return 8;
+        return commitTransaction() ? 0 : 9;
+    }
+    if (cmd == QLatin1String("text")) {
+        // Keeps the text file <name> open in the given mode until killed.
+        TransferFile.setName(args.value(1));
+        if (!TransferFile.open(args.value(2).toInt(nullptr, 16)))
+            return 20;
+        out("ready");
+        for (;;)
+            ::pause();
     }
     if (cmd == QLatin1String("station")) {
         // Reads song 1, then adds songs <id> by itself and <id>+1 in a transaction.
