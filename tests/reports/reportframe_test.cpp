@@ -201,6 +201,20 @@ TEST_F(ReportFrame, CancelWhilePrintingPrintsThePagesMadeAndEscPrintsNothingMore
     EXPECT_EQ(sharedPrinter().copyCount(), 2) << "the printer's own setting";
 }
 
+TEST_F(ReportFrame, OneCopyGoesToThePrinterPageByPageThoughCollateIsOn) {
+    songs(150);
+    sharedPrinter().setCollateCopies(true);   // as Qt's printer starts
+    Started r = held(PrintSongsByTitle, false);
+    // Esc prints nothing more: what is in the file was printed as its page was finished.
+    cancelAt(r, 3, true);
+    ASSERT_TRUE(answer(r, ButtonYes));
+    EXPECT_TRUE(r->done);
+    const QStringList pages = printed();
+    ASSERT_FALSE(pages.isEmpty()) << "the pages finished before Esc";
+    EXPECT_TRUE(pages[0].contains("Song 001"));
+    EXPECT_FALSE(pages.join(' ').contains("Song 150"));
+}
+
 TEST_F(ReportFrame, PrintInThePreviewPrintsTheReportsCopiesAndLeavesThePrintersOwn) {
     songs(40);
     sharedPrinter().setCopyCount(2);
