@@ -172,6 +172,35 @@ TEST_F(ReportFrame, CancelNoGoesOnCancelYesIgnoreGoesOnOneRecordAtATimeAndYesPre
     }
 }
 
+TEST_F(ReportFrame, ThePreviewReadsEveryPageBackFromAFileOfTheRunThatGoesWhenItEnds) {
+    songs(150);
+    const QDir temp(QDir::current().absoluteFilePath("temp"));
+    ASSERT_TRUE(temp.mkpath("."));
+    struct TempDir {
+        const QByteArray kept = qgetenv("TMPDIR");
+        explicit TempDir(const QDir &d) { qputenv("TMPDIR", d.path().toUtf8()); }
+        ~TempDir() { kept.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", kept); }
+    } inTemp(temp);
+    // The files open there, named or not.
+    auto openThere = [&temp] {
+        QFileInfoList open;
+        for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files))
+            if (fd.symLinkTarget().startsWith(temp.path() + '/'))
+                open << fd;
+        return open;
+    };
+    Started r = held(PrintSongsByTitle, true);
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_TRUE(previewed(r));
+    EXPECT_EQ(previewed(r)->count(), 6);
+    const QFileInfoList files = openThere();
+    ASSERT_EQ(files.size(), 1) << "the pages, out of memory";
+    EXPECT_GT(files[0].size(), 1000);
+    EXPECT_EQ(songLines(previewLines(r)), 150);
+    EXPECT_TRUE(r->done);
+    EXPECT_TRUE(openThere().isEmpty() && temp.isEmpty());
+}
+
 TEST_F(ReportFrame, CancelWhilePrintingPrintsThePagesMadeAndEscPrintsNothingMore) {
     songs(150);
     struct Case {

@@ -40,11 +40,11 @@ bool savePicture(const QString &file, QSize pixels) {
     return picture.save(file);
 }
 
-const DrawItem *findText(const PreviewImageQueue &queue, int page, const QString &text) {
+std::optional<DrawItem> findText(const PreviewImageQueue &queue, int page, const QString &text) {
     for (const DrawItem &it : queue.page(page).items)
         if (it.kind == ElementKind::Text && it.text == text)
-            return &it;
-    return nullptr;
+            return it;
+    return std::nullopt;
 }
 
 QStringList allLines(const PreviewImageQueue &queue) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace tbk::report::test {
@@ -13,7 +14,7 @@ namespace tbk::report::test {
 // texts from left to right; blank texts are left out.
 QList<QStringList> pageLines(const PreviewImageQueue &queue, int page);
 // The first text item of the page that shows the text, or null.
-const DrawItem *findText(const PreviewImageQueue &queue, int page, const QString &text);
+std::optional<DrawItem> findText(const PreviewImageQueue &queue, int page, const QString &text);
 // Every line of every page, its texts trimmed and joined by " | ".
 QStringList allLines(const PreviewImageQueue &queue);
 // The page's pictures in the order drawn.
