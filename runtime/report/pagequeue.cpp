@@ -24,7 +24,11 @@ public:
                 put(out, it);
         }
         if (!file_.isOpen()) {
-            file_.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("tbk-pages-XXXXXX")));
+            // A temporary folder that does not exist is no reason to write into the current one.
+            const QString temp = QDir::tempPath();
+            if (temp.isEmpty())
+                return false;
+            file_.setFileTemplate(QDir(temp).filePath(QStringLiteral("tbk-pages-XXXXXX")));
             if (!file_.open())
                 return false;
         }

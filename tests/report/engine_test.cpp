@@ -90,6 +90,15 @@ TEST(ReportEngine, BandsFillPagesBetweenHeaderAndFooterWithTheOverlayUnderneath)
     EXPECT_EQ(page.items.front().rect, QRect(250, 250, 8000, 10500));
 }
 
+TEST(ReportEngine, PagesThatCannotBeWrittenToAPageFileAreKeptInMemory) {
+    const tbk::report::test::TempFolder missing(QDir::current().absoluteFilePath("no such folder"));
+    Report r(listLayout());
+    printSongs(r, 20);
+    r.close();
+    ASSERT_EQ(r.queue().count(), 3);
+    EXPECT_TRUE(tbk::report::test::allLines(r.queue()).contains("Song 19 | 19"));
+}
+
 TEST(ReportEngine, ABandThatDoesNotFitStartsTheNextPageWholeAndTotalsFollowTheLast) {
     Layout l = listLayout();
     l.totals.height = 800;

@@ -176,11 +176,7 @@ TEST_F(ReportFrame, ThePreviewReadsEveryPageBackFromAFileOfTheRunThatGoesWhenItE
     songs(150);
     const QDir temp(QDir::current().absoluteFilePath("temp"));
     ASSERT_TRUE(temp.mkpath("."));
-    struct TempDir {
-        const QByteArray kept = qgetenv("TMPDIR");
-        explicit TempDir(const QDir &d) { qputenv("TMPDIR", d.path().toUtf8()); }
-        ~TempDir() { kept.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", kept); }
-    } inTemp(temp);
+    const report::test::TempFolder inTemp(temp.path());
     // The files open there, named or not.
     auto openThere = [&temp] {
         QFileInfoList open;

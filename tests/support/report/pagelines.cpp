@@ -47,6 +47,15 @@ std::optional<DrawItem> findText(const PreviewImageQueue &queue, int page, const
     return std::nullopt;
 }
 
+TempFolder::TempFolder(const QString &path) : kept_(qgetenv("TMPDIR")) { qputenv("TMPDIR", path.toUtf8()); }
+
+TempFolder::~TempFolder() {
+    if (kept_.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", kept_);
+}
+
 QStringList allLines(const PreviewImageQueue &queue) {
     QStringList out;
     for (int p = 1; p <= queue.count(); ++p)

@@ -2,6 +2,7 @@
 // Reading a report's pages back: the texts of a page by line, as a reader would see them.
 #include "runtime/report/pagemodel.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 
@@ -22,6 +23,18 @@ std::vector<DrawItem> pageImages(const PreviewImageQueue &queue, int page);
 // Saves a picture of that many pixels at 96 dots an inch, its top left quarter blue and the
 // rest red; false when it could not be saved.
 bool savePicture(const QString &file, QSize pixels);
+
+// The temporary folder (TMPDIR) set to a folder while it lives, where the page files go.
+class TempFolder {
+public:
+    explicit TempFolder(const QString &path);
+    ~TempFolder();
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+private:
+    const QByteArray kept_;
+};
 
 // The pages of a PDF file as pdftotext reads them, blanks simplified.
 QStringList pdfPages(const QString &file);
