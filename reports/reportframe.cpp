@@ -117,7 +117,6 @@ private:
     bool partial_ = false;
     bool escaped_ = false;
     bool closing_ = false;
-    int runCopies_ = 1;
     qint64 total_ = 0;
     qint64 processed_ = 0;
     int perCycle_ = kRecordsPerCycle;
@@ -336,9 +335,6 @@ void ReportRun::openReport() {
     QPrinter &printer = sharedPrinter();
     report_->copies = std::max(1, printer.copyCount());
     report_->collate = printer.collateCopies();
-    runCopies_ = report_->copies;
-    if (report_->collate)
-        report_->copies = 1;
     const QString dates = datePictureFor(DateFormat.str());
     for (report::Band &b : layout.details)
         for (report::Element &e : b.elements)
@@ -351,9 +347,10 @@ void ReportRun::openReport() {
         m_.opened(*report_);
     if (ReportUseCustomFont == 1 && !m_.fontKey.isEmpty())
         customFont();
+    // Collating concerns copies only: one copy, or copies the printer makes itself (collated or
+    // not), go to it page by page as they are finished, whatever the length of the report.
     const bool queued = preview_ ||
-                        (report_->copies > 1 && report::SUPPORTED(report::kPrinterCopiesProperty) != 1) ||
-                        report_->collate;
+                        (report_->copies > 1 && report::SUPPORTED(report::kPrinterCopiesProperty) != 1);
     report_->setOutput(queued ? Report::Output::Queue : Report::Output::Printer);
     detail_ = layout.details.isEmpty() ? QString() : layout.details.front().name;
     if (report::Band *band = layout.detail(detail_))
@@ -466,7 +463,6 @@ void ReportRun::output() {
             if (report_)
                 report_->endPage();
             if (report_ && !report_->queue().isEmpty()) {
-                report_->copies = runCopies_;
                 local_ = report::PRINTPREVIEW(report_->queue(), 100, QString::fromLatin1(kPreviewSettings));
                 GlobalResponse = local_;
                 if (local_ == RequestCompleted)
@@ -485,7 +481,7 @@ void ReportRun::output() {
     } else if (report_->output() == Report::Output::Queue) {
         report_->endPage();
         if (!report_->queue().isEmpty())
-            report::HANDLECOPIES(report_->queue(), report_->collate ? runCopies_ : report_->copies, report_->collate);
+            report::HANDLECOPIES(report_->queue(), report_->copies, report_->collate);
         else
             note("Nothing to Print.");
     }

@@ -4,7 +4,9 @@
 #include "core/programsettings.h"
 #include "runtime/threads/halt.h"
 #include "runtime/threads/scheduler.h"
+#include "runtime/threads/threadwindows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,6 +52,14 @@ void timeSteps(benchmark::State &state, const std::function<void()> &before, con
             return;
         }
     }
+}
+
+QWidget *frontWindow(int thread) { return threadExists(thread) ? activeThreadWindow(thread) : nullptr; }
+
+void clickButton(int thread, const QString &button) {
+    if (QWidget *w = frontWindow(thread))
+        if (auto *b = w->findChild<QAbstractButton *>(button))
+            b->click();
 }
 
 double statusKilobytes(const char *field) {

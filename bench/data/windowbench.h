@@ -14,6 +14,7 @@
 namespace benchmark {
 class State;
 }
+class QWidget;
 
 namespace tbk::bench {
 
@@ -68,6 +69,11 @@ private:
     W *window_ = nullptr;
     int songs_ = 0;
 };
+
+// The window in front on the logical thread; null when the thread has ended.
+QWidget *frontWindow(int thread);
+// Clicks the button of that object name in the thread's front window, when there is one.
+void clickButton(int thread, const QString &button);
 
 // A field of /proc/self/status ("VmRSS:") in kilobytes; -1 when it cannot be read.
 double statusKilobytes(const char *field);

@@ -28,13 +28,9 @@ namespace {
 
 int reportThread = 0;
 
-QWidget *shown() { return threadExists(reportThread) ? activeThreadWindow(reportThread) : nullptr; }
+QWidget *shown() { return bench::frontWindow(reportThread); }
 
-void click(const QString &button) {
-    if (QWidget *w = shown())
-        if (auto *b = w->findChild<QAbstractButton *>(button))
-            b->click();
-}
+void click(const QString &button) { bench::clickButton(reportThread, button); }
 
 void BM_PrintAlbumsWithSongsOfOneAlbum(benchmark::State &state) {
     int pages = 0;

@@ -44,13 +44,9 @@ long peakKiB() {
     return 0;
 }
 
-QWidget *shown() { return threadExists(reportThread) ? activeThreadWindow(reportThread) : nullptr; }
+QWidget *shown() { return bench::frontWindow(reportThread); }
 
-void click(const QString &button) {
-    if (QWidget *w = shown())
-        if (auto *b = w->findChild<QAbstractButton *>(button))
-            b->click();
-}
+void click(const QString &button) { bench::clickButton(reportThread, button); }
 
 // The report started: All, Standard, preview as asked; its first window open.
 void openCriteria(bool preview, void (*report)() = PrintSongsByTitle) {

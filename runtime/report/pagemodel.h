@@ -1,7 +1,7 @@
 #pragma once
 // The report engine's page model. A layout places elements in bands, in thousandths of an inch
 // (mils) from the print area's top-left corner; the engine lays the bands out into pages, each
-// kept as a display list that draws at any scale and that tests read back.
+// a display list that draws at any scale and that tests read back.
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -110,18 +110,31 @@ struct Page {
     std::vector<DrawItem> items;
 };
 
-// The pages of one run in order. Pages are shared, never changed once made.
+// The pages of one run in order. A finished page is written to the run's page file, and read
+// back each time it is shown or printed: a run of any length holds no page in memory. A page
+// that cannot be written is kept in memory instead. Copies of a queue share its file, which
+// goes with the last of them (or with clear()).
 class PreviewImageQueue {
 public:
-    int count() const { return int(pages_.size()); }
-    bool isEmpty() const { return pages_.empty(); }
+    int count() const { return int(entries_.size()); }
+    bool isEmpty() const { return entries_.empty(); }
     // 1-based, as the preview counts.
-    const Page &page(int number) const { return *pages_.at(std::size_t(number - 1)); }
-    void append(std::shared_ptr<const Page> page) { pages_.push_back(std::move(page)); }
-    void clear() { pages_.clear(); }
+    Page page(int number) const;
+    // The page's paper, without reading the page.
+    QSize paper(int number) const { return entries_.at(std::size_t(number - 1)).paper; }
+    void append(const Page &page);
+    void clear();
 
 private:
-    std::vector<std::shared_ptr<const Page>> pages_;
+    class PageFile;
+    struct Entry {
+        qint64 offset = -1;   // in the page file; -1: the page is held
+        qint64 size = 0;
+        QSize paper;
+        std::shared_ptr<const Page> held;
+    };
+    std::shared_ptr<PageFile> file_;
+    std::vector<Entry> entries_;
 };
 
 } // namespace tbk::report

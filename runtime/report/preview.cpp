@@ -303,8 +303,8 @@ QWidget *PreviewWindow::createWindow() {
 bool PreviewWindow::openRoutine() {
     if (!settingsFile_.isEmpty())
         RestoreWindowPosition(frame(), settingsFile_, procedureName());
-    const Page &first = queue_.page(1);
-    aspect_ = double(first.paper.height()) / std::max(1, first.paper.width());
+    const QSize first = queue_.paper(1);
+    aspect_ = double(first.height()) / std::max(1, first.width());
     count_ = queue_.count();
     current_ = across_ = down_ = 1;
     setSpin(acrossSpin_, 1);
@@ -523,7 +523,7 @@ void PreviewWindow::showThumbnails() {
             thumbnails_[k]->hide();
             continue;
         }
-        const Page &p = queue_.page(page);
+        const Page p = queue_.page(page);
         thumbnails_[k]->setPixmap(QPixmap::fromImage(pageImage(p, double(pixels.width()) / p.paper.width())));
         thumbnails_[k]->setProperty("tbkPage", page);
         boxes_[k]->show();
@@ -560,7 +560,7 @@ void PreviewWindow::showZoom() {
     }
     zoomArea_->setGeometry(area_->rect());
     zoomArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const Page &p = queue_.page(current_);
+    const Page p = queue_.page(current_);
     if (zoom_ == Zoom::PageWidth) {
         zoomArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         const int room = zoomArea_->width() - zoomArea_->verticalScrollBar()->sizeHint().width() -

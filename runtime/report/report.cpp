@@ -63,7 +63,7 @@ void Report::endPage() {
     std::shared_ptr<const Page> done = std::move(page_);
     page_.reset();
     if (output_ == Output::Queue) {
-        queue_.append(std::move(done));
+        queue_.append(*done);
         return;
     }
     if (printFailed_)

@@ -11,6 +11,8 @@
 
 #include <QFontMetricsF>
 
+#include <memory>
+
 using namespace bindertest;
 using tbk::report::DrawItem;
 using tbk::report::ElementKind;
@@ -19,12 +21,12 @@ using tbk::report::PreviewImageQueue;
 namespace {
 
 // The text items of every page that show the text at their start.
-std::vector<const DrawItem *> itemsStarting(const PreviewImageQueue &q, const QString &text) {
-    std::vector<const DrawItem *> found;
+std::vector<std::shared_ptr<const DrawItem>> itemsStarting(const PreviewImageQueue &q, const QString &text) {
+    std::vector<std::shared_ptr<const DrawItem>> found;
     for (int p = 1; p <= q.count(); ++p)
         for (const DrawItem &it : q.page(p).items)
             if (it.kind == ElementKind::Text && it.text.startsWith(text))
-                found.push_back(&it);
+                found.push_back(std::make_shared<const DrawItem>(it));
     return found;
 }
 
@@ -102,7 +104,7 @@ TEST_F(BinderTest, BinderHeadingsTakeTheColoursInTurnAndTurnTheArtistRound) {
     ASSERT_EQ(second.size(), 1u);
     EXPECT_LT(first.front()->rect.top(), second.front()->rect.top()) << "in track order";
     for (const char *start : {"Prince.", "First.", "Second."}) {
-        const DrawItem *it = itemsStarting(*q, start).front();
+        const auto it = itemsStarting(*q, start).front();
         const QFontMetricsF m(report::fontInMils(it->font));
         EXPECT_GE(m.horizontalAdvance(it->text), it->rect.width()) << start;
         EXPECT_FALSE(it->clip.isEmpty()) << "cut at the column's edge";
@@ -171,11 +173,11 @@ TEST_F(BinderTest, FlapHeadingsAndSongColumns) {
     ASSERT_TRUE(q);
     EXPECT_EQ(itemsStarting(*q, "Title - " + artist39).front()->font.size, 24);
     EXPECT_EQ(itemsStarting(*q, "Title - " + artist39 + "b").front()->font.size, 16);
-    const DrawItem *title = itemsStarting(*q, "Guest.").front();
-    const DrawItem *alone = itemsStarting(*q, "Mine.").front();
+    const auto title = itemsStarting(*q, "Guest.").front();
+    const auto alone = itemsStarting(*q, "Mine.").front();
     EXPECT_EQ(title->rect.left(), 500 + 2198);
     EXPECT_EQ(alone->rect.left(), 500 + 271);
-    for (const DrawItem *it : {title, alone, itemsStarting(*q, "John Smith with Jane Doe.").front()}) {
+    for (const auto &it : {title, alone, itemsStarting(*q, "John Smith with Jane Doe.").front()}) {
         const QFontMetricsF m(report::fontInMils(it->font));
         EXPECT_GE(m.horizontalAdvance(it->text), it->rect.width()) << it->text.toStdString();
         EXPECT_EQ(it->font.size, 9);

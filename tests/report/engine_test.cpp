@@ -79,7 +79,7 @@ TEST(ReportEngine, BandsFillPagesBetweenHeaderAndFooterWithTheOverlayUnderneath)
     EXPECT_EQ(last.back(), QStringList{"Page    3"});
 
     // Mils from the paper's corner: the print area starts a quarter inch in.
-    const DrawItem *song10 = findText(r.queue(), 2, "Song 10");
+    const std::optional<DrawItem> song10 = findText(r.queue(), 2, "Song 10");
     ASSERT_TRUE(song10);
     EXPECT_EQ(song10->rect.topLeft(), QPoint(250 + 31, 250 + 500));
     EXPECT_EQ(findText(r.queue(), 2, "Page    2")->rect.top(), 250 + 10500 - 300 + 20);
@@ -88,6 +88,15 @@ TEST(ReportEngine, BandsFillPagesBetweenHeaderAndFooterWithTheOverlayUnderneath)
     ASSERT_FALSE(page.items.empty());
     EXPECT_EQ(page.items.front().kind, ElementKind::Box);   // drawn first
     EXPECT_EQ(page.items.front().rect, QRect(250, 250, 8000, 10500));
+}
+
+TEST(ReportEngine, PagesThatCannotBeWrittenToAPageFileAreKeptInMemory) {
+    const tbk::report::test::TempFolder missing(QDir::current().absoluteFilePath("no such folder"));
+    Report r(listLayout());
+    printSongs(r, 20);
+    r.close();
+    ASSERT_EQ(r.queue().count(), 3);
+    EXPECT_TRUE(tbk::report::test::allLines(r.queue()).contains("Song 19 | 19"));
 }
 
 TEST(ReportEngine, ABandThatDoesNotFitStartsTheNextPageWholeAndTotalsFollowTheLast) {
@@ -117,10 +126,10 @@ TEST(ReportEngine, ABandTallerThanThePagePrintsClippedOnItsOwnPage) {
     r.close();
     // One page before it, its own, one after: never a run of pages.
     ASSERT_EQ(r.queue().count(), 3);
-    const DrawItem *top = findText(r.queue(), 2, "top line");
+    const std::optional<DrawItem> top = findText(r.queue(), 2, "top line");
     ASSERT_TRUE(top);
     EXPECT_EQ(top->clip, QRect(250, 750, 8000, 10500 - 300 - 500));
-    const DrawItem *below = findText(r.queue(), 2, "far below");
+    const std::optional<DrawItem> below = findText(r.queue(), 2, "far below");
     ASSERT_TRUE(below);
     EXPECT_FALSE(below->clip.intersects(below->rect));
     EXPECT_EQ(pageLines(r.queue(), 3)[1].front(), "Song 1");
@@ -148,19 +157,19 @@ TEST(ReportEngine, AlignmentAndRotationPlaceTheTextInItsRect) {
     Report r(std::move(l));
     r.print("Label");
     r.close();
-    const DrawItem *c = findText(r.queue(), 1, "Middle");
+    const std::optional<DrawItem> c = findText(r.queue(), 1, "Middle");
     EXPECT_EQ(c->rect, QRect(1250, 250, 2000, c->rect.height()));
     EXPECT_EQ(c->align, Align::Center);
     EXPECT_TRUE(c->clip.isEmpty()) << "it fits its width";
-    const DrawItem *longer = findText(r.queue(), 1, "A text far wider than its element");
+    const std::optional<DrawItem> longer = findText(r.queue(), 1, "A text far wider than its element");
     EXPECT_EQ(longer->clip, QRect(750, 1250, 400, longer->rect.height())) << "cut at its element's edge";
-    const DrawItem *letter = findText(r.queue(), 1, "B");
+    const std::optional<DrawItem> letter = findText(r.queue(), 1, "B");
     EXPECT_EQ(letter->rect.right() + 1, 250 + 3781);   // ends at its position
     EXPECT_GT(letter->rect.width(), 50);
-    const DrawItem *s = findText(r.queue(), 1, "Spine text");
+    const std::optional<DrawItem> s = findText(r.queue(), 1, "Spine text");
     EXPECT_EQ(s->rotation, 90);
     EXPECT_EQ(s->rect, QRect(250, 344, 338, 4594));
-    const DrawItem *o = findText(r.queue(), 1, "Own width");
+    const std::optional<DrawItem> o = findText(r.queue(), 1, "Own width");
     EXPECT_TRUE(o->clip.isEmpty());
     // Arial 10 at about 7 mils a point: a word of nine letters is well over half an inch.
     EXPECT_GT(o->rect.width(), 500);
@@ -317,8 +326,8 @@ TEST(ReportEngine, ElementsChangedBetweenBandsPrintAsChanged) {
     EXPECT_EQ(lines[0], QStringList{"Songs by Title"});
     EXPECT_EQ(lines[2], (QStringList{"Chan", "  1"}));
     EXPECT_EQ(lines[3], QStringList{"Chan"});
-    const DrawItem *first = findText(r.queue(), 1, "Song 1");
-    const DrawItem *changed = findText(r.queue(), 1, "Chan");
+    const std::optional<DrawItem> first = findText(r.queue(), 1, "Song 1");
+    const std::optional<DrawItem> changed = findText(r.queue(), 1, "Chan");
     EXPECT_EQ(first->font.face, "Arial");
     EXPECT_EQ(changed->font.size, 14);
     EXPECT_EQ(changed->font.weight, 700);

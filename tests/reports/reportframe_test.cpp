@@ -172,6 +172,31 @@ TEST_F(ReportFrame, CancelNoGoesOnCancelYesIgnoreGoesOnOneRecordAtATimeAndYesPre
     }
 }
 
+TEST_F(ReportFrame, ThePreviewReadsEveryPageBackFromAFileOfTheRunThatGoesWhenItEnds) {
+    songs(150);
+    const QDir temp(QDir::current().absoluteFilePath("temp"));
+    ASSERT_TRUE(temp.mkpath("."));
+    const report::test::TempFolder inTemp(temp.path());
+    // The files open there, named or not.
+    auto openThere = [&temp] {
+        QFileInfoList open;
+        for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files))
+            if (fd.symLinkTarget().startsWith(temp.path() + '/'))
+                open << fd;
+        return open;
+    };
+    Started r = held(PrintSongsByTitle, true);
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_TRUE(previewed(r));
+    EXPECT_EQ(previewed(r)->count(), 6);
+    const QFileInfoList files = openThere();
+    ASSERT_EQ(files.size(), 1) << "the pages, out of memory";
+    EXPECT_GT(files[0].size(), 1000);
+    EXPECT_EQ(songLines(previewLines(r)), 150);
+    EXPECT_TRUE(r->done);
+    EXPECT_TRUE(openThere().isEmpty() && temp.isEmpty());
+}
+
 TEST_F(ReportFrame, CancelWhilePrintingPrintsThePagesMadeAndEscPrintsNothingMore) {
     songs(150);
     struct Case {
@@ -199,6 +224,20 @@ TEST_F(ReportFrame, CancelWhilePrintingPrintsThePagesMadeAndEscPrintsNothingMore
         }
     }
     EXPECT_EQ(sharedPrinter().copyCount(), 2) << "the printer's own setting";
+}
+
+TEST_F(ReportFrame, OneCopyGoesToThePrinterPageByPageThoughCollateIsOn) {
+    songs(150);
+    sharedPrinter().setCollateCopies(true);   // as Qt's printer starts
+    Started r = held(PrintSongsByTitle, false);
+    // Esc prints nothing more: what is in the file was printed as its page was finished.
+    cancelAt(r, 3, true);
+    ASSERT_TRUE(answer(r, ButtonYes));
+    EXPECT_TRUE(r->done);
+    const QStringList pages = printed();
+    ASSERT_FALSE(pages.isEmpty()) << "the pages finished before Esc";
+    EXPECT_TRUE(pages[0].contains("Song 001"));
+    EXPECT_FALSE(pages.join(' ').contains("Song 150"));
 }
 
 TEST_F(ReportFrame, PrintInThePreviewPrintsTheReportsCopiesAndLeavesThePrintersOwn) {

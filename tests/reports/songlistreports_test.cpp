@@ -63,7 +63,7 @@ TEST_F(SongListReports, ByMediaAndByAlbumJoinTheCategoryAndSelectByTheirOwnField
     const report::Page &page = previewed(r)->page(1);
     const auto box = std::find_if(page.items.begin(), page.items.end(),
                                   [](const report::DrawItem &i) { return i.kind == report::ElementKind::Box; });
-    const report::DrawItem *heading = report::test::findText(*previewed(r), 1, "File Number");
+    const std::optional<report::DrawItem> heading = report::test::findText(*previewed(r), 1, "File Number");
     ASSERT_TRUE(box != page.items.end() && heading);
     EXPECT_TRUE(box->filled && box->fill == QColor(0xC0, 0xC0, 0xC0));
     EXPECT_TRUE(box->rect.contains(heading->rect.topLeft()));

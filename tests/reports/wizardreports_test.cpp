@@ -107,7 +107,7 @@ TEST_F(WizardReports, PaperSaversUseTheCriteriaAsLeftAndTheirOwnColumns) {
     SelectedOrAll = "All";
     Started r = started(PrintPaperSaverByArtist);
     query(r, {});
-    const report::DrawItem *detail = previewed(r) ? report::test::findText(*previewed(r), 1, "Zoo") : nullptr;
+    const std::optional<report::DrawItem> detail = previewed(r) ? report::test::findText(*previewed(r), 1, "Zoo") : std::nullopt;
     ASSERT_TRUE(detail);
     EXPECT_TRUE(detail->font.face == "Small Fonts" && detail->font.size == 6);
     EXPECT_EQ(previewLines(r).mid(2), (QStringList{"Artist | Title | Album | File # | Trk | BPM | Time | Custom",

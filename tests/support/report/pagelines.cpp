@@ -40,11 +40,20 @@ bool savePicture(const QString &file, QSize pixels) {
     return picture.save(file);
 }
 
-const DrawItem *findText(const PreviewImageQueue &queue, int page, const QString &text) {
+std::optional<DrawItem> findText(const PreviewImageQueue &queue, int page, const QString &text) {
     for (const DrawItem &it : queue.page(page).items)
         if (it.kind == ElementKind::Text && it.text == text)
-            return &it;
-    return nullptr;
+            return it;
+    return std::nullopt;
+}
+
+TempFolder::TempFolder(const QString &path) : kept_(qgetenv("TMPDIR")) { qputenv("TMPDIR", path.toUtf8()); }
+
+TempFolder::~TempFolder() {
+    if (kept_.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", kept_);
 }
 
 QStringList allLines(const PreviewImageQueue &queue) {
