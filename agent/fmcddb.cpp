@@ -292,7 +292,8 @@ void TfmCDDB::ProcessCDDBQuery(bool skipCode) {
         const QByteArray title = EatLine(c);
         // Both go into the settings file and back to the server in the read command.
         if (isPrintableToken(category) && isPrintableToken(discId))
-            Results->addRow(QString::fromLatin1(category), {QString::fromLatin1(discId), fromUtf8OrLatin1(title)});
+            Results->addRow(QString::fromLatin1(category),
+                            {QString::fromLatin1(discId), withoutControls(fromCddbLevel(title, level_))});
         while (c.peek() == '\r' || c.peek() == '\n')
             ++c.pos;
     }
