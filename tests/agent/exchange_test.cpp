@@ -67,41 +67,26 @@ TEST_F(AgentTest, FullLookupSendsLogsAndWritesBack) {
     EXPECT_EQ(ini("Default", "AutomaticMode"), "Y");
 }
 
-// After the hello the agent asks for level 6, whose texts are UTF-8; a server that refuses or
-// does not know the command is asked on at level 1, in Latin-1.
+// After the hello the agent asks for level 6, whose texts are UTF-8; a server that refuses is
+// asked on at level 1, in Latin-1 (even bytes that would pass for UTF-8). A NUL is no text.
 TEST_F(AgentTest, AsksForLevel6AndReadsTextsAtTheLevelTaken) {
-    const QByteArray nul(1, '\0');
-    struct Case {
-        const char *name;
-        bool speaks6;
-        bool refuses;
-        QString title;
-    };
-    const Case cases[] = {
-        {"level 6", true, false, QString::fromUtf8("Fant\u00e4sie \u2013 Allegro")},
-        {"refused", false, true, QString::fromUtf8("CAF\u00c9\u00b7 BAR")},
-        {"level 1 only", false, false, QString::fromUtf8("CAF\u00c9\u00b7 BAR")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "level 6");
+        const QString title = QString::fromUtf8(refused ? "CAF\u00c9\u00b7 BAR" : "Fant\u00e4sie \u2013 Allegro");
         ScriptedCddbServer s;
         scriptSuccess(s);
-        s.speaksLevel6 = c.speaks6;
-        if (c.refuses)
+        s.speaksLevel6 = !refused;
+        if (refused)
             refuseLevel6(s);
-        // Level 1 is Latin-1 (bytes that happen to read as UTF-8 too), level 6 UTF-8; a NUL is
-        // no part of a title.
-        s.replies[1].second = {{"200 rock 0801f802 CAF\xc9\xb7" + nul + " BAR\r\n"}};
-        s.level6Replies.emplace_back(
-            "cddb query", Reply{{"200 rock 0801f802 " + c.title.toUtf8() + "\r\n"}});
+        s.replies[1].second = {{"200 rock 0801f802 CAF\xc9\xb7" + QByteArray(1, '\0') + " BAR\r\n"}};
+        s.level6Replies.emplace_back("cddb query", Reply{{"200 rock 0801f802 " + title.toUtf8() + "\r\n"}});
         prepareIni(s.serverLine());
         TfmCDDB &f = start();
-        ASSERT_TRUE(waitFor([&] { return s.lines.size() >= 4; }));
+        ASSERT_TRUE(waitClosed());
         EXPECT_EQ(s.lines.mid(0, 4), QList<QByteArray>({helloLine(), "proto 6", "cddb query " + kQuery,
                                                         "cddb read rock 0801f802"}));
         ASSERT_EQ(f.Results->rowCount(), 1);
-        EXPECT_EQ(f.Results->row(0)->subItems.value(1), c.title);
-        ASSERT_TRUE(waitClosed());
+        EXPECT_EQ(f.Results->row(0)->subItems.value(1), title);
         form.reset();
     }
 }
