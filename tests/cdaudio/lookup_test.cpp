@@ -90,14 +90,14 @@ TEST_F(LookUp, AnswerInUtf8OrLatin1FillsAlbumAndSongs) {
     }
 }
 
-// A server at level 1 puts "?" for what Latin-1 lacks; asked for level 6 it answers in UTF-8.
-// A server that refuses level 6 answers in Latin-1, read so even where its bytes would pass
-// for UTF-8.
+// A server at level 1 puts "?" for what Latin-1 lacks; asked for level 6 it answers in UTF-8
+// (with lines of its own that are passed over). A server that refuses level 6 answers in
+// Latin-1, read so even where its bytes would pass for UTF-8.
 TEST_F(LookUp, TitlesBeyondLatin1ComeAtLevel6) {
     const QString beyond = QString::fromUtf8("Fant\u00e4sie \u2013 Allegro");
     const QString latin1 = QString::fromUtf8("CAF\u00c9\u00b7BAR");
     const auto entry = [](const QByteArray &title) {
-        return readReply("DTITLE=Ensemble / " + title + "\r\nTTITLE0=" + title + "\r\n");
+        return readReply("DTITLE=Ensemble / " + title + "\r\nDYEAR=2001\r\nDGENRE=Klassik\r\nTTITLE0=" + title + "\r\n");
     };
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "refused" : "level 6");
