@@ -1,6 +1,7 @@
 // The conversation with the server. States of the exchange:
 //   0 waiting for the greeting (also: no exchange)   3 hello sent
-//   4 query sent                                     2 query reply taken into the list
+//   1 "proto 6" sent                                 2 query reply taken into the list
+//   4 query sent
 //   5 read sent                                      6 receiving the list of matches
 //   7 receiving the database entry                   8 "quit" sent: the next reply ends it all
 #include "agent/cddbtokens.h"
@@ -105,6 +106,7 @@ void TfmCDDB::ResetConnection() {
         resetting_ = false;
     }
     state_ = 0;
+    level_ = 1;
     recv_.clear();
     unlogged_.clear();
     pending_.clear();
@@ -200,6 +202,14 @@ void TfmCDDB::handleReply() {
     case 3:
         if (!recv_.startsWith('2'))
             return replyError();
+        // Level 1 answers in Latin-1 and puts "?" for every other character; level 6 in UTF-8.
+        state_ = 1;
+        recv_.clear();
+        SendText("proto 6");
+        return;
+    case 1:
+        // A server that refuses is asked on at level 1.
+        level_ = recv_.startsWith('2') ? 6 : 1;
         state_ = 4;
         recv_.clear();
         SendText("cddb query " + query_.toUtf8());

@@ -191,7 +191,10 @@ void TfmCDDB::showEvent(QShowEvent *e) {
 }
 
 void TfmCDDB::FormActivate() {
-    setServerText(getIni(kDefault, QStringLiteral("Host"), Servers->currentText(), kIniFile));
+    // An empty one is no server: an earlier run may have saved it from an empty box.
+    const QString host = getIni(kDefault, QStringLiteral("Host"), QString(), kIniFile);
+    if (!host.trimmed().isEmpty())
+        setServerText(host);
     edLogin->setText(getIni(kDefault, QStringLiteral("Logon"), edLogin->text(), kIniFile));
     mode_ = getIni(kDefault, QStringLiteral("AutomaticMode"), QStringLiteral("N"), kIniFile).left(1);
     // The whole line: a disc of many tracks has a query of more than 255 characters.
@@ -231,7 +234,9 @@ void TfmCDDB::FormClose() {
         socket_ = nullptr;
     }
     log_.close();
-    putIni(kDefault, QStringLiteral("Host"), Servers->currentText(), kIniFile);
+    // An empty box (a "Hosts" file without a server) would lose the server saved before.
+    if (!Servers->currentText().trimmed().isEmpty())
+        putIni(kDefault, QStringLiteral("Host"), Servers->currentText(), kIniFile);
     putIni(kDefault, QStringLiteral("Logon"), edLogin->text(), kIniFile);
     // Written even without a match: a value left by an earlier disc would be taken for this one.
     const std::optional<ListRow> first = Results->row(0);
@@ -287,7 +292,8 @@ void TfmCDDB::ProcessCDDBQuery(bool skipCode) {
         const QByteArray title = EatLine(c);
         // Both go into the settings file and back to the server in the read command.
         if (isPrintableToken(category) && isPrintableToken(discId))
-            Results->addRow(QString::fromLatin1(category), {QString::fromLatin1(discId), fromUtf8OrLatin1(title)});
+            Results->addRow(QString::fromLatin1(category),
+                            {QString::fromLatin1(discId), withoutControls(fromCddbLevel(title, level_))});
         while (c.peek() == '\r' || c.peek() == '\n')
             ++c.pos;
     }

@@ -96,6 +96,7 @@ private:
     QString query_;
     QString mode_;
     quint8 state_ = 0;
+    int level_ = 1;  // the protocol level the server speaks
     QByteArray recv_;
     QByteArray unlogged_;  // received but not yet in the log (no line ended yet)
     QByteArray pending_;

@@ -5,6 +5,7 @@
 #include "core/fileaccess.h"
 #include "core/programsettings.h"
 #include "runtime/data/errors.h"
+#include "runtime/data/transaction.h"
 #include "runtime/process/process.h"
 #include "runtime/settings/profile.h"
 #include "runtime/threads/messagebox.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -79,52 +81,111 @@ QString unescaped(const QString &value, QChar lineBreak) {
     return out;
 }
 
-// Takes the log's lines into the album and its songs. A value longer than a database line comes
-// as consecutive lines of one keyword, which the entry format joins: a title is applied only
-// once all of it is known. "EXTD=" lines append to the notes one by one. Escapes are decoded
-// in what was joined or appended, since one may span two lines.
+// The server's answer to the read request as the log holds it. The log also holds the commands
+// and the other replies: the level the server took up is the reply after "proto 6", and the
+// entry is what follows the reply line after "cddb read", up to its "." line. Nothing of an
+// entry is applied before that line: an answer cut off there would leave a half-titled album.
+// A value longer than a database line comes as consecutive lines of one keyword, which the
+// entry format joins; "EXTD=" lines append to the notes one by one. Escapes are decoded once a
+// value is whole, since one may span two lines.
 class LogAnswer {
 public:
-    explicit LogAnswer(data::Record &album) : album_(album) {}
+    void take(const QByteArray &line) {
+        switch (expect_) {
+        case Expect::LevelReply:
+            level_ = line.startsWith('2') ? 6 : 1;
+            expect_ = Expect::Command;
+            return;
+        case Expect::ReadReply:
+            expect_ = Expect::Command;
+            if (line.startsWith("210") || line.startsWith("211")) {
+                // A later read (the user connected again) replaces what an earlier one left.
+                entry_ = Entry{};
+                pending_.reset();
+                started_ = true;
+                complete_ = false;
+                expect_ = Expect::EntryLine;
+            }
+            return;
+        case Expect::EntryLine:
+            if (line == ".") {
+                finishValue();
+                complete_ = true;
+                expect_ = Expect::Command;
+                return;
+            }
+            takeEntryLine(withoutControls(fromCddbLevel(line, level_)));
+            return;
+        case Expect::Command:
+            if (line.startsWith("proto "))
+                expect_ = Expect::LevelReply;
+            else if (line.startsWith("cddb read "))
+                expect_ = Expect::ReadReply;
+            return;
+        }
+    }
 
-    void take(const QString &line) {
-        const std::optional<EntryLine> e = entryLine(line);
+    // An entry began and its "." line never came.
+    bool incomplete() const { return started_ && !complete_; }
+
+    // Album first, so that songs added for new tracks take its artist and category.
+    void apply(data::Record &album) const {
+        if (!complete_)
+            return;
+        withAlbumBuffer(album, [&] {
+            if (entry_.discTitle)
+                applyDiscTitle(unescaped(*entry_.discTitle, QLatin1Char(' ')));
+            // The notes are replaced only when an answer has some: without them the user's stay.
+            if (entry_.hasNotes)
+                ALB.Notes = unescaped(entry_.notes, QLatin1Char('\n'));
+        });
+        applyTrackTitles(album);
+    }
+
+private:
+    enum class Expect { Command, LevelReply, ReadReply, EntryLine };
+
+    struct Entry {
+        std::optional<QString> discTitle;
+        QString notes;   // as the answer wrote them, escapes and all
+        bool hasNotes = false;
+        // The last title of each track: each song is written once, whatever the lines.
+        std::map<int, EntryLine> titles;
+    };
+
+    void takeEntryLine(const QString &line) {
+        std::optional<EntryLine> e = entryLine(line);
         if (e && pending_ && e->keyword == pending_->keyword && e->keyword != kExtd) {
             pending_->value += e->value;
             return;
         }
-        finish();
-        pending_ = e;
+        finishValue();
+        pending_ = std::move(e);
     }
 
-    void finish() {
+    void finishValue() {
         if (!pending_)
             return;
-        EntryLine e = *pending_;
+        EntryLine e = std::move(*pending_);
         pending_.reset();
         if (e.keyword == kExtd) {
-            withAlbumBuffer(album_, [&] { applyExtendedData(e.value); });
-            return;
+            // Trailing blanks of the notes so far go before each line, in place: the notes of a
+            // long answer are never copied whole per line.
+            entry_.notes.truncate(clippedLength(entry_.notes));
+            entry_.notes += e.value;
+            entry_.hasNotes = true;
+        } else if (e.keyword == kDTitle) {
+            entry_.discTitle = std::move(e.value);
+        } else {
+            const int track = e.track;
+            entry_.titles.insert_or_assign(track, std::move(e));
         }
-        // A title is one line: a line break in it becomes a blank.
-        e.value = unescaped(e.value, QLatin1Char(' '));
-        if (e.keyword == kDTitle)
-            withAlbumBuffer(album_, [&] { applyDiscTitle(e.value); });
-        else
-            applyTrackTitle(e);
     }
 
-private:
     static void applyDiscTitle(const QString &value) {
         const auto parts = splitArtist(value);
         ALB.Artist = parts ? parts->first : value;
         ALB.Album = parts ? parts->second : value;
-    }
-
-    void applyExtendedData(const QString &value) {
-        // The notes are replaced only now that an answer has come: without one the user's stay.
-        notes_ = clip(notes_) + value;
-        ALB.Notes = unescaped(notes_, QLatin1Char('\n'));
     }
 
     static bool findTrackSong(qint32 albumId, int track) {
@@ -135,71 +196,93 @@ private:
         return MUS.get(MUS.KeyAlbumID);
     }
 
-    void applyTrackTitle(const EntryLine &e) {
+    // A title is one line: a line break in it becomes a blank.
+    static QString titleText(const EntryLine &e) { return unescaped(e.value, QLatin1Char(' ')); }
+
+    void applyTrackTitles(data::Record &album) const {
         qint32 albumId = 0;
-        withAlbumBuffer(album_, [&] { albumId = ALB.AlbumID; });
+        withAlbumBuffer(album, [&] { albumId = ALB.AlbumID; });
         // Songs of no album would be nobody's.
-        if (albumId == 0)
+        if (albumId == 0 || entry_.titles.empty())
             return;
-        if (!findTrackSong(albumId, e.track))
-            message(QStringLiteral("New track %1: %2=%3").arg(e.track).arg(e.keyword, e.value),
-                    QStringLiteral("Warning"), MessageIcon::Exclamation);
-        withAlbumBuffer(album_, [&] {
-            // Sought again: the message let other windows at the songs buffer.
-            const bool exists = findTrackSong(albumId, e.track);
-            if (!exists)
-                primeTrackSong(e.track, 0);
-            const auto parts = splitArtist(e.value);
-            MUS.Title = parts ? parts->second : e.value;
-            MUS.Artist = parts ? parts->first : ALB.Artist.str();
-            if (exists)
-                MUS.put();
-            else
-                MUS.add();
+        // Told before the writes, which no message box may hold up.
+        for (const auto &[track, e] : entry_.titles)
+            if (!findTrackSong(albumId, track))
+                message(QStringLiteral("New track %1: %2=%3").arg(track).arg(e.keyword, titleText(e)),
+                        QStringLiteral("Warning"), MessageIcon::Exclamation);
+        // Together: a commit of each song's own would wait for the disk a hundred times.
+        const bool together = data::beginTransaction(2, {&MUS});
+        withAlbumBuffer(album, [&] {
+            for (const auto &[track, e] : entry_.titles) {
+                const bool exists = findTrackSong(albumId, track);
+                if (!exists)
+                    primeTrackSong(track, 0);
+                const QString value = titleText(e);
+                const auto parts = splitArtist(value);
+                MUS.Title = parts ? parts->second : value;
+                MUS.Artist = parts ? parts->first : ALB.Artist.str();
+                // A song that cannot be written keeps its title; the others are written all the same.
+                if (exists)
+                    MUS.put();
+                else
+                    MUS.add();
+            }
         });
+        if (together && !data::commitTransaction())
+            message(QStringLiteral("Error updating song database - ") + data::shownErrorText(), kErrorTitle,
+                    MessageIcon::Exclamation);
     }
 
-    data::Record &album_;
+    Expect expect_ = Expect::Command;
+    int level_ = 1;
+    bool started_ = false;
+    bool complete_ = false;
+    Entry entry_;
     std::optional<EntryLine> pending_;
-    QString notes_;   // as the answer wrote them, escapes and all
 };
 
-void readAnswer(const DiscLookupCaller &c) {
+void takeCategory(data::Record &album, QString &category) {
     const QString ini = QString::fromLatin1(kDiscSeekIni);
-    c.category = getIni(kCDDB, kCategory, c.category, ini).toUpper();
-    {
-        FilesInUse categories{&CAT};
-        CAT.clear();
-        CAT.Category = c.category;
-        if (CAT.get(CAT.KeyCategory)) {
-            const qint64 id = CAT.CategoryID.value();
-            withAlbumBuffer(c.album, [id] { ALB.CategoryID = id; });
-        }
+    category = getIni(kCDDB, kCategory, category, ini).toUpper();
+    FilesInUse categories{&CAT};
+    CAT.clear();
+    CAT.Category = category;
+    if (CAT.get(CAT.KeyCategory)) {
+        const qint64 id = CAT.CategoryID.value();
+        withAlbumBuffer(album, [id] { ALB.CategoryID = id; });
     }
+}
 
+} // namespace
+
+void TakeDiscLookupAnswer(data::Record &album, QString &category) {
     INP.setName(findFileNoCase(QString::fromLatin1(kDiscSeekLog)));
     // A line longer than the record must never come in pieces: a piece could read as a title.
     INP.setWholeLines(true);
     if (!INP.open(data::ReadWrite | data::DenyWrite)) {
+        takeCategory(album, category);
         message(QStringLiteral("No information retrieved."), kErrorTitle, MessageIcon::Hand);
         return;
     }
-    FilesInUse songs{&MUS};
-    LogAnswer answer(c.album);
-    for (;;) {
-        if (INP.next()) {
-            answer.take(fromUtf8OrLatin1(INP.rawLine()));
-            continue;
-        }
-        const bool atEnd = data::errorCode() == data::RecordNotAvailable;
-        const QString why = data::shownErrorText();
-        answer.finish();
-        if (!atEnd)
-            message(QStringLiteral("Next line:  ") + why, kErrorTitle, MessageIcon::Hand);
-        break;
-    }
+    LogAnswer answer;
+    while (INP.next())
+        answer.take(INP.rawLine());
+    if (data::errorCode() != data::RecordNotAvailable)
+        message(QStringLiteral("Next line:  ") + data::shownErrorText(), kErrorTitle, MessageIcon::Hand);
     // The log stays open and in place until the next look-up.
+    if (answer.incomplete()) {
+        // The category came with the match the agent read: it is of the same answer.
+        message(QStringLiteral("The answer from the CD database was incomplete: it ended before its last "
+                               "line. Nothing of it was taken."),
+                QStringLiteral("Warning"), MessageIcon::Exclamation);
+        return;
+    }
+    takeCategory(album, category);
+    FilesInUse songs{&MUS};
+    answer.apply(album);
 }
+
+namespace {
 
 void lookUpDisc(const DiscLookupCaller &c, const QString &notFoundEnding) {
     const QString program = QStringLiteral("DiscSeek");
@@ -216,7 +299,7 @@ void lookUpDisc(const DiscLookupCaller &c, const QString &notFoundEnding) {
         // would pass for this disc's.
         putIni(kCDDB, kCategory, QString(), QString::fromLatin1(kDiscSeekIni));
         RunProgramBusy({program, true, notFoundEnding}, c.window);
-        readAnswer(c);
+        TakeDiscLookupAnswer(c.album, c.category);
         FilesInUse songs{&MUS};
         if (!albumDataToSongs(c.album, took, GLO.Side))
             message(QStringLiteral("Error updating song database - ") + data::shownErrorText(), kErrorTitle,

@@ -34,4 +34,10 @@ struct DiscLookupCaller {
 void LookUpDiscForAlbum(const DiscLookupCaller &caller);
 void LookUpDiscForWizard(const DiscLookupCaller &caller);
 
+// The part of a look-up after the agent has ended: the exchange file's category and the
+// protocol log's database entry, once it has come whole, into the album (ALB's layout) and its
+// songs, each song written once. Tells the user when there is no log (the category is taken
+// all the same) and when the entry was cut off (nothing is taken).
+void TakeDiscLookupAnswer(data::Record &album, QString &category);
+
 } // namespace tbk

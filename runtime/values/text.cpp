@@ -129,4 +129,17 @@ QString fromUtf8OrWindows1252(const QByteArray &bytes) {
     return text;
 }
 
+QString fromCddbLevel(const QByteArray &bytes, int level) {
+    return level >= 6 ? fromUtf8OrLatin1(bytes) : QString::fromLatin1(bytes);
+}
+
+QString withoutControls(const QString &s) {
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (c.category() != QChar::Other_Control)
+            out += c;
+    return out;
+}
+
 } // namespace tbk

@@ -43,6 +43,11 @@ QString fromUtf8OrLatin1(const QByteArray &bytes);
 // The same with Windows-1252 for Latin-1, which files of older desktop programs hold: every byte
 // is a character, so nothing becomes a replacement character that the bytes do not hold.
 QString fromUtf8OrWindows1252(const QByteArray &bytes);
+// A CD database server's line at the protocol level it speaks: from level 6 on UTF-8 (a line
+// that is no valid UTF-8 is taken as Latin-1 rather than lost), below it Latin-1.
+QString fromCddbLevel(const QByteArray &bytes, int level);
+// The text without its control characters (NUL, the C0 and C1 controls, DEL).
+QString withoutControls(const QString &s);
 
 // A STRING(N): holds at most N characters, stored without trailing blanks.
 template <int N>

@@ -34,12 +34,12 @@ TEST_F(AgentTest, FullLookupSendsLogsAndWritesBack) {
     ASSERT_TRUE(waitClosed());
 
     const QByteArray hello = helloLine();
-    EXPECT_EQ(server.received, hello + "\r\ncddb query " + kQuery +
+    EXPECT_EQ(server.received, hello + "\r\nproto 6\r\ncddb query " + kQuery +
                                    "\r\ncddb read rock 0801f802\r\nsites\r\nquit\r\n");
     EXPECT_EQ(logText(),
               "201 test CDDBP server v1.5PL0 ready at Wed Dec 09 05:00:00 2026\r\n" + hello +
                   "\r\n200 Hello and welcome yourname@test running DiscSk 2.0.\r\n"
-                  "cddb query " + kQuery + "\r\n200 rock 0801f802 The Artist / The Album\r\n"
+                  "proto 6\r\n500 Unrecognized command.\r\ncddb query " + kQuery + "\r\n200 rock 0801f802 The Artist / The Album\r\n"
                   "cddb read rock 0801f802\r\n" + kReadReply + "sites\r\nquit\r\n" + kSitesReply);
 
     ASSERT_EQ(f.Results->rowCount(), 1);
@@ -65,6 +65,30 @@ TEST_F(AgentTest, FullLookupSendsLogsAndWritesBack) {
     EXPECT_EQ(ini("CDDB", "CDDBCategory"), "rock");
     EXPECT_EQ(ini("CDDB", "Result"), "<none>");
     EXPECT_EQ(ini("Default", "AutomaticMode"), "Y");
+}
+
+// After the hello the agent asks for level 6, whose texts are UTF-8; a server that refuses is
+// asked on at level 1, in Latin-1 (even bytes that would pass for UTF-8). A NUL is no text.
+TEST_F(AgentTest, AsksForLevel6AndReadsTextsAtTheLevelTaken) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "level 6");
+        const QString title = QString::fromUtf8(refused ? "CAF\u00c9\u00b7 BAR" : "Fant\u00e4sie \u2013 Allegro");
+        ScriptedCddbServer s;
+        scriptSuccess(s);
+        s.speaksLevel6 = !refused;
+        if (refused)
+            refuseLevel6(s);
+        s.replies[1].second = {{"200 rock 0801f802 CAF\xc9\xb7" + QByteArray(1, '\0') + " BAR\r\n"}};
+        s.level6Replies.emplace_back("cddb query", Reply{{"200 rock 0801f802 " + title.toUtf8() + "\r\n"}});
+        prepareIni(s.serverLine());
+        TfmCDDB &f = start();
+        ASSERT_TRUE(waitClosed());
+        EXPECT_EQ(s.lines.mid(0, 4), QList<QByteArray>({helloLine(), "proto 6", "cddb query " + kQuery,
+                                                        "cddb read rock 0801f802"}));
+        ASSERT_EQ(f.Results->rowCount(), 1);
+        EXPECT_EQ(f.Results->row(0)->subItems.value(1), title);
+        form.reset();
+    }
 }
 
 TEST_F(AgentTest, GreetingAndHelloReplies) {
@@ -112,7 +136,7 @@ TEST_F(AgentTest, MatchListInPiecesIsTakenOnlyWhenComplete) {
         s.replies.erase(s.replies.begin() + 1);  // the query is answered by hand below
         prepareIni(s.serverLine());
         TfmCDDB &f = start();
-        ASSERT_TRUE(waitFor([&] { return s.lines.size() == 2; }));
+        ASSERT_TRUE(waitFor([&] { return s.lines.size() == 3; }));
 
         const QByteArray header = code + " Found inexact matches, list follows (until terminating `.')\r\n";
         s.send(header + "rock 0801f802 First Artist / First Album\r\nblues 0801f8");
@@ -455,9 +479,9 @@ TEST_F(AgentTest, ResetAndExitDuringExchange) {
     ASSERT_TRUE(waitFor([&] { return server.clientClosed; }));
     EXPECT_FALSE(server.received.contains("quit"));
     // One log for the whole run of the form: both exchanges, no "quit" for either.
-    EXPECT_EQ(logText(), "201 ready\r\n" + helloLine() + "\r\n200 hi\r\ncddb query " + kQuery +
-                             "\r\n201 ready\r\n" + helloLine() + "\r\n200 hi\r\ncddb query " +
-                             kQuery + "\r\n");
+    const QByteArray exchange = "201 ready\r\n" + helloLine() +
+                                "\r\n200 hi\r\nproto 6\r\n500 Unrecognized command.\r\ncddb query " + kQuery + "\r\n";
+    EXPECT_EQ(logText(), exchange + exchange);
     EXPECT_EQ(ini("Default", "Logon"), "yourname");
     EXPECT_EQ(ini("Default", "Host"), QString::fromUtf8(server.serverLine()));
 }

@@ -141,6 +141,26 @@ TEST_F(AgentTest, HostsFileWithoutServersLeavesNothingToConnectTo) {
     EXPECT_TRUE(f.bConnect->isEnabled());
 }
 
+// A "Hosts" file of its heading alone leaves the box empty: that is never saved as the server,
+// and an empty one an earlier run saved is no server either.
+TEST_F(AgentTest, EmptyServerIsNeverSaved) {
+    QFile hosts("Hosts");
+    ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+    hosts.write("210 OK, site list follows\r\n");
+    hosts.close();
+    start().close();
+    EXPECT_EQ(ini("Default", "Host"), "<none>");
+    form.reset();
+
+    ASSERT_TRUE(QFile::remove("Hosts"));
+    tbk::putIni("Default", "Host", "", kIni);
+    TfmCDDB &f = start();
+    EXPECT_EQ(f.Servers->count(), 18);
+    EXPECT_EQ(f.Servers->currentText(), tbk::agent::initialServerText());
+    f.close();
+    EXPECT_EQ(ini("Default", "Host"), tbk::agent::initialServerText());
+}
+
 TEST_F(AgentTest, CatalogueSpellingOfTheFilesIsUsed) {
     // The catalogue writes ".\DISCSEEK.INI" and reads "CDDB_LOG.TXT": one file each, not two.
     scriptSuccess(server);

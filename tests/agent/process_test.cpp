@@ -28,7 +28,7 @@ TEST_F(AgentTest, ProgramLooksUpAndEndsByItself) {
     EXPECT_EQ(agent.exitCode(), 0);
 
     const QByteArray hello = helloLine("collector");
-    EXPECT_EQ(server.received, hello + "\r\ncddb query " + kQuery +
+    EXPECT_EQ(server.received, hello + "\r\nproto 6\r\ncddb query " + kQuery +
                                    "\r\ncddb read rock 0801f802\r\nsites\r\nquit\r\n");
     const QByteArray log = logText();
     EXPECT_TRUE(log.startsWith("201 test CDDBP server v1.5PL0 ready at Wed Dec 09 05:00:00 2026\r\n" +

@@ -90,6 +90,75 @@ TEST_F(LookUp, AnswerInUtf8OrLatin1FillsAlbumAndSongs) {
     }
 }
 
+// A server at level 1 puts "?" for what Latin-1 lacks; asked for level 6 it answers in UTF-8
+// (with lines of its own that are passed over). A server that refuses level 6 answers in
+// Latin-1, read so even where its bytes would pass for UTF-8.
+TEST_F(LookUp, TitlesBeyondLatin1ComeAtLevel6) {
+    const QString beyond = QString::fromUtf8("Fant\u00e4sie \u2013 Allegro");
+    const QString latin1 = QString::fromUtf8("CAF\u00c9\u00b7BAR");
+    const auto entry = [](const QByteArray &title) {
+        return readReply("DTITLE=Ensemble / " + title + "\r\nDYEAR=2001\r\nDGENRE=Klassik\r\nTTITLE0=" + title + "\r\n");
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "level 6");
+        server.replies.clear();
+        const QString title = refused ? latin1 : beyond;
+        scriptAnswer({entry(title.toLatin1())});
+        if (refused)
+            refuseLevel6(server);
+        server.level6Replies = {{"cddb read", {{entry(title.toUtf8())}}}};
+        album = addAlbum(refused ? 7 : 6, "Old Artist", title, 4, "My notes");
+        EXPECT_EQ(texts(lookUp()), QStringList());
+        EXPECT_EQ(field(album, "Album"), title);
+        EXPECT_EQ(songsOf(refused ? 7 : 6).value(0).section('|', 3, 3), title);
+    }
+}
+
+// An answer without its "." line (the server gone, the agent's limit reached, the user's Exit
+// while a slow server sends) is none: the album, its songs and its category stay as they were.
+TEST_F(LookUp, AnswerCutOffIsNotTaken) {
+    const QByteArray header = "210 rock 1b031e03 CD database entry follows (until terminating `.')\r\n";
+    const QByteArray start = header + "DTITLE=Cut / Off\r\nEXTD=Half\r\nTTITLE0=First\r\nTTITLE1=A title in two li\r\n";
+    QList<QByteArray> flood{start};
+    for (int i = 0; i < 18; ++i)
+        flood << QByteArray("EXTD=0123456789\r\n").repeated(4096);  // whole lines, 1.2 MB in all
+    const auto logHolds = [](const QByteArray &text) {
+        QFile log(QStringLiteral("cddb_log.txt"));
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains(text);
+    };
+    struct Case {
+        const char *name;
+        QList<QByteArray> pieces;
+        bool closes;
+        int pauseMs;
+    };
+    const Case cases[] = {
+        {"cut", {start}, true, 20},
+        {"flood", flood, false, 20},
+        {"slow, then Exit", {start, "TTITLE1=nes\r\n.\r\n"}, false, 600000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.replies.clear();
+        scriptAnswer({});
+        server.replies[2].second = {c.pieces, c.closes};
+        server.piecePauseMs = c.pauseMs;
+        server.clientClosed = false;
+        endAgentWhen([&] { return server.clientClosed || (c.pauseMs > 20 && logHolds("TTITLE1=A title")); },
+                     QStringLiteral("rock"));
+        EXPECT_EQ(texts(lookUp()), QStringList({"Warning|The answer from the CD database was incomplete: it ended "
+                                                "before its last line. Nothing of it was taken."}));
+        EXPECT_EQ(field(album, "Artist"), "Old Artist");
+        EXPECT_EQ(field(album, "Album"), "Old Title");
+        EXPECT_EQ(field(album, "Notes"), "My notes");
+        EXPECT_EQ(field(album, "CategoryID"), "4");
+        EXPECT_EQ(category, "Jazz");
+        EXPECT_EQ(songsOf(5), QStringList({QStringLiteral("0|1|Old Artist|Track 1|%1").arg(kThreeTrackTimes[0]),
+                                           QStringLiteral("0|2|Old Artist|Track 2|%1").arg(kThreeTrackTimes[1]),
+                                           QStringLiteral("0|3|Old Artist|Track 3|%1").arg(kThreeTrackTimes[2])}));
+    }
+}
+
 TEST_F(LookUp, MoreTitlesThanTracksAddsNewTracksAfterAWarning) {
     scriptAnswer({readReply(kFiveTitleEntry)});
     GLO.Side = 2;
@@ -174,11 +243,13 @@ TEST_F(LookUp, SongsTakeTheAlbumTheAnswerMade) {
 }
 
 // The entry format's escapes, decoded once a value is whole: a backslash ending one line escapes
-// the first character of the next; in a title a line break is a blank.
-TEST_F(LookUp, EscapesAreDecodedOnceAValueIsWhole) {
-    scriptAnswer({readReply("DTITLE=Back\\\\Slash / Two\\nLines\r\nTTITLE0=Tab\\there\r\n"
-                            "TTITLE1=Split\\\r\nTTITLE1=nOver \\x\r\nTTITLE2=Plain\r\n"
-                            "EXTD=Recorded on a bench.\\\r\nEXTD=nAll rights reserved.\r\n")});
+// the first character of the next; in a title a line break is a blank. Control characters (a
+// NUL, an escape, a raw tab) are no part of a server's text; the tab the format escapes is.
+TEST_F(LookUp, EscapesAreDecodedOnceAValueIsWholeAndControlsDropped) {
+    const QByteArray nul(1, '\0');
+    scriptAnswer({readReply("DTITLE=Back\\\\Sl" + nul + "ash / Two\\nLi\x01nes\x7f\r\nTTITLE0=Tab\\the\x1bre\r\n"
+                            "TTITLE1=Split\\\r\nTTITLE1=nOver \\x\r\nTTITLE2=Pla" + nul + "in\t\r\n"
+                            "EXTD=Recorded on a\x9b bench.\\\r\nEXTD=nAll rights reserved.\x07\r\n")});
     EXPECT_EQ(texts(lookUp()), QStringList());
     EXPECT_EQ(field(album, "Artist"), "Back\\Slash");
     EXPECT_EQ(field(album, "Album"), "Two Lines");

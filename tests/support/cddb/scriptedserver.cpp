@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace agenttest {
 
 ScriptedCddbServer::ScriptedCddbServer() {
@@ -13,6 +15,7 @@ ScriptedCddbServer::ScriptedCddbServer() {
             ++connections;
             client_ = s;
             clientClosed = false;
+            level = 1;
             partial_.clear();
             connect(s, &QTcpSocket::readyRead, this, &ScriptedCddbServer::onReadable);
             connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -55,7 +58,7 @@ void ScriptedCddbServer::sendPieces(QList<QByteArray> pieces, bool closeAfter) {
         return;
     }
     send(pieces.takeFirst());
-    QTimer::singleShot(20, this, [this, pieces, closeAfter] { sendPieces(pieces, closeAfter); });
+    QTimer::singleShot(piecePauseMs, this, [this, pieces, closeAfter] { sendPieces(pieces, closeAfter); });
 }
 
 void ScriptedCddbServer::onReadable() {
@@ -70,11 +73,24 @@ void ScriptedCddbServer::onReadable() {
         if (line.endsWith('\r'))
             line.chop(1);
         lines << line;
-        for (const auto &[start, reply] : replies) {
-            if (line.startsWith(start)) {
-                sendPieces(reply.pieces, reply.closeAfter);
+        const Reply *reply = nullptr;
+        for (const auto *script : {&level6Replies, &replies}) {
+            if (script == &level6Replies && level != 6)
+                continue;
+            const auto it = std::find_if(script->begin(), script->end(),
+                                         [&](const auto &r) { return line.startsWith(r.first); });
+            if (it != script->end()) {
+                reply = &it->second;
                 break;
             }
+        }
+        if (reply) {
+            sendPieces(reply->pieces, reply->closeAfter);
+        } else if (line == "proto 6" && speaksLevel6) {
+            level = 6;
+            send("201 OK, CDDB protocol level now: 6\r\n");
+        } else if (line.startsWith("proto")) {
+            send("500 Unrecognized command.\r\n");
         }
     }
 }
@@ -100,5 +116,7 @@ void scriptSuccess(ScriptedCddbServer &s) {
                     "cddb.example.org cddbp 888 - N000.00 W000.00 Test\r\n.\r\n"}});
     // No answer to "quit": the agent must be gone after the reply to "sites".
 }
+
+void refuseLevel6(ScriptedCddbServer &s) { s.on("proto", {{"501 Illegal protocol level.\r\n"}}); }
 
 } // namespace agenttest

@@ -30,11 +30,19 @@ public:
     QByteArray serverLine(const QByteArray &port = {}) const;
 
     Reply greeting;
-    // Replies by the start of the command line; a command without one is left unanswered.
+    // Replies by the start of the command line; a command without one is left unanswered, but
+    // for "proto": "proto 6" takes the connection to level 6 when the server speaks it, and is
+    // otherwise answered as a server of level 1 only does, as an unknown command.
+    bool speaksLevel6 = false;
+    int level = 1;
+    // Looked at first once the client has taken up level 6.
+    std::vector<std::pair<QByteArray, Reply>> level6Replies;
     std::vector<std::pair<QByteArray, Reply>> replies;
     void on(const QByteArray &commandStart, Reply reply) {
         replies.emplace_back(commandStart, std::move(reply));
     }
+
+    int piecePauseMs = 20;    // between the pieces of a reply
 
     QByteArray received;      // every byte the client sent
     QList<QByteArray> lines;  // the complete lines the client sent, without line ends
@@ -57,5 +65,7 @@ private:
 bool waitFor(const std::function<bool()> &cond, int ms = 5000);
 // The standard replies of a lookup that finds one disc.
 void scriptSuccess(ScriptedCddbServer &s);
+// The server knows "proto" but refuses level 6.
+void refuseLevel6(ScriptedCddbServer &s);
 
 } // namespace agenttest

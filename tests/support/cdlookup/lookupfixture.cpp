@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace tbk;
 
 namespace cdlookuptest {
@@ -69,6 +72,7 @@ void DiscLookupTest::describeDrive(const QString &description) {
 }
 
 void DiscLookupTest::scriptAnswer(const QList<QByteArray> &readReplyPieces) {
+    server.speaksLevel6 = true;
     server.greeting = {{"201 test CDDBP server v1.5PL0 ready\r\n"}};
     server.on("cddb hello", {{"200 Hello and welcome\r\n"}});
     server.on("cddb query", {{"200 rock 1b031e03 Somebody / Something\r\n"}});
@@ -81,6 +85,36 @@ void DiscLookupTest::scriptNoMatch() {
     server.on("cddb hello", {{"200 Hello and welcome\r\n"}});
     server.on("cddb query", {{"202 No match for disc ID 1b031e03.\r\n"}});
     server.on("quit", {{"230 Goodbye.\r\n"}, true});
+}
+
+namespace {
+// This process's children of that name, from the process table ("pid (name) state ppid ...").
+QList<pid_t> childrenNamed(const QByteArray &name) {
+    QList<pid_t> found;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close > 0 && line.left(close).endsWith(" (" + name) && line.mid(close + 2).split(' ').value(1).toLongLong() == getpid())
+            found << pid.toInt();
+    }
+    return found;
+}
+} // namespace
+
+void DiscLookupTest::endAgentWhen(const std::function<bool()> &condition, const QString &category) {
+    agentEnder_.disconnect();
+    agentEnder_.setInterval(20);
+    QObject::connect(&agentEnder_, &QTimer::timeout, [this, condition, category] {
+        const QList<pid_t> agents = childrenNamed("discseek");
+        if (agents.isEmpty() || !condition())
+            return;
+        putIni(QStringLiteral("CDDB"), QStringLiteral("Category"), category, QString::fromLatin1(".\\DISCSEEK.INI"));
+        for (pid_t pid : agents)
+            ::kill(pid, SIGTERM);
+        agentEnder_.stop();
+    });
+    agentEnder_.start();
 }
 
 data::Record DiscLookupTest::addAlbum(qint32 id, const QString &artist, const QString &album, qint64 categoryId,

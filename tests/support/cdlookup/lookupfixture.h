@@ -11,7 +11,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace cdlookuptest {
 
@@ -41,6 +44,10 @@ protected:
     void scriptAnswer(const QList<QByteArray> &readReplyPieces);
     // The server finds no match.
     void scriptNoMatch();
+    // Once the condition holds, the agent this process started is ended as the user's Exit
+    // would end it: the category its window writes on closing is written for it, since the
+    // signal that ends it leaves it no time to.
+    void endAgentWhen(const std::function<bool()> &condition, const QString &category);
 
     // Adds an album and returns its record, as a window holding it keeps its own copy.
     static tbk::data::Record addAlbum(qint32 id, const QString &artist, const QString &album,
@@ -59,6 +66,7 @@ protected:
 
 private:
     QByteArray oldPath_;
+    QTimer agentEnder_;
 };
 
 } // namespace cdlookuptest
