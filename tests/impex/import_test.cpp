@@ -30,6 +30,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QThread>
 #include <sqlite3.h>
 
 #include <set>
@@ -596,21 +597,29 @@ TEST_F(ImportTest, AReaderAtTheCommitIsWaitedForAndNoSongIsLost) {
     EXPECT_EQ(songsById().size(), 2003u);
 }
 
-// Two stations import into one folder at once: neither stops, and every song has its own number.
-TEST_F(ImportTest, TwoStationsImportIntoOneFolderAtOnce) {
+// Two stations import into one folder at once, this one's commits slow: neither stops, and every
+// song has its own number.
+TEST_F(ImportTest, TwoStationsImportIntoOneFolderAtOnceThoughOneCommitsSlowly) {
     makeSongs(3);
-    constexpr int kLines = 40000;
+    constexpr int kLines = 20000;
     writeLines("a.csv", "A", "a", kLines);
-    writeLines("b.csv", "B", "b", kLines);
+    writeLines("b.csv", "B", "b", 2 * kLines);   // the other still imports at this one's commits
     auto other = startStation({QStringLiteral("import"), QStringLiteral("b.csv")});
+    FilesInUse files{&MUS};   // the connection, and the hook on it, last the import
+    sqlite3_commit_hook(data::driver::db(), [](void *) {
+        QThread::msleep(1500);
+        return 0;
+    }, nullptr);
     auto run = startImport("a.csv");
-    ASSERT_TRUE(runUntil([&] { return run->done; }, 120000));
+    const bool done = runUntil([&] { return run->done; }, 120000);
+    sqlite3_commit_hook(data::driver::db(), nullptr, nullptr);
+    ASSERT_TRUE(done);
     ASSERT_TRUE(other->state() == QProcess::NotRunning || other->waitForFinished(120000));
-    EXPECT_EQ(other->readAll().trimmed(), "added " + QByteArray::number(kLines));
+    EXPECT_EQ(other->readAll().trimmed(), "added " + QByteArray::number(2 * kLines));
     EXPECT_EQ(run->outcome.failure, "");
     EXPECT_EQ(run->outcome.added, kLines);
     const std::vector<data::Record> songs = songsById();
-    EXPECT_EQ(songs.size(), size_t(3 + 2 * kLines));
+    EXPECT_EQ(songs.size(), size_t(3 + 3 * kLines));
     expectUniqueIds(songs);
 }
 
