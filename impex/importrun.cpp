@@ -131,6 +131,10 @@ private:
         }
         ShowStandardWarning(14, QString(), QString());
         transaction_.start();   // nothing lingers: nothing to lose
+        if (transaction_.gaveUp()) {
+            outcome_.cancelled = true;
+            return false;
+        }
         startTurn();
         MUS.setRecord(song);
         return true;
@@ -148,6 +152,7 @@ private:
             if (!outcome_.cancelled)
                 outcome_.failure = cause.isEmpty() ? transferErrorText() : cause;
             uncommitted_ = 0;
+            uncommittedLine_ = 0;
             return false;
         }
         if (transaction_.commits() != commits_) {

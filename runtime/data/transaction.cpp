@@ -254,8 +254,9 @@ bool RunTransaction::commitWaiting() {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
+        // A moment's read is waited for by SQLite, a longer one by the run.
         if (hook_)
-            driver::setBusyTimeout(0);
+            driver::setBusyTimeout(int(kRetryMs));
         const bool committed = commitTransaction();
         driver::setBusyTimeout(driver::defaultBusyTimeout());
         if (committed || !hook_ || errorCode() != FileLocked || !driver::inTransaction()
