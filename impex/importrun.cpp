@@ -27,15 +27,11 @@ namespace {
 // this many batches, whichever comes first.
 constexpr int kTurnMs = 200;
 constexpr int kBatchesPerTurn = 1000;
-// Each commit writes every page its songs touched in the twelve keys, twice (journal and file),
-// and late in a long import that is most of the keys: the songs are committed together for this
-// long, across turns. A station that marks its wait for the files is let in at the turn's end.
-constexpr int kCommitMs = 10000;
 
 class ImportRun {
 public:
-    ImportRun(ImportTransfer &t, const ImportFieldLists &lists, qint64 fileSize)
-        : t_(t), builder_(lists), fileSize_(fileSize) {}
+    ImportRun(ImportTransfer &t, const ImportFieldLists &lists, qint64 fileSize, int commitMs)
+        : t_(t), transaction_({&MUS, &CAT}, commitMs), builder_(lists), fileSize_(fileSize) {}
     ~ImportRun() {
         transaction_.commit();
         MUS.flush();
@@ -44,6 +40,7 @@ public:
 
     ImportOutcome run(bool stripHeader) {
         ProgressWindow progress(QStringLiteral("Importing Records"), QString(), true, QStringLiteral("0% Completed"));
+        transaction_.setWaitHook([&progress](bool waiting) { return progress.waitForStation(waiting); });
         // The keys stay in memory until the run ends.
         MUS.stream();
         CAT.stream();
@@ -60,7 +57,7 @@ public:
                 break;
             }
             turn.start();
-            if (!stored(transaction_.start()))
+            if (!stored(transaction_.start()) || outcome_.cancelled)
                 return outcome_;
             startTurn();
             for (int batches = 0; more && batches < kBatchesPerTurn && (batches == 0 || turn.elapsed() < kTurnMs);
@@ -80,7 +77,8 @@ private:
         return MUS.previous() ? MUS.ID.value() : 0;
     }
 
-    // Other windows may have added songs or changed categories since the last turn.
+    // Other windows and stations may have added songs or changed categories since the last turn:
+    // the identifiers follow what they committed before the turn's transaction began.
     void startTurn() {
         nextId_ = highestSongId() + 1;
         builder_.forgetCategories();
@@ -95,6 +93,7 @@ private:
             MUS.ID = nextId_++;
             MUS.AlbumID = 0;
             songs_.push_back(MUS.record());
+            lines_.push_back(t_.linesRead - qint64(t_.ahead.size()));
             more = ImportReadLine(t_) > 0;
             if (more)
                 showPercent(progress);
@@ -108,6 +107,9 @@ private:
         size_t added = 0;
         const bool ok = MUS.add(songs_, added);
         songs_.clear();
+        if (added > 0)
+            (transaction_.begun() ? uncommittedLine_ : outcome_.storedLine) = lines_[added - 1];
+        lines_.clear();
         (transaction_.begun() ? uncommitted_ : outcome_.added) += qint64(added);
         if (ok)
             return true;
@@ -129,6 +131,10 @@ private:
         }
         ShowStandardWarning(14, QString(), QString());
         transaction_.start();   // nothing lingers: nothing to lose
+        if (transaction_.gaveUp()) {
+            outcome_.cancelled = true;
+            return false;
+        }
         startTurn();
         MUS.setRecord(song);
         return true;
@@ -138,15 +144,22 @@ private:
     // songs since the commit before are gone. A write that failed before the commit is told
     // instead of the commit's error, being its cause: after a full disk SQLite has rolled back
     // by itself, and the commit finds no transaction.
+    // Cancel while the run waited for another station ends it as cancelled.
     bool stored(bool committed, const QString &cause = {}) {
+        if (transaction_.gaveUp())
+            outcome_.cancelled = true;
         if (!committed) {
-            outcome_.failure = cause.isEmpty() ? transferErrorText() : cause;
+            if (!outcome_.cancelled)
+                outcome_.failure = cause.isEmpty() ? transferErrorText() : cause;
             uncommitted_ = 0;
+            uncommittedLine_ = 0;
             return false;
         }
         if (transaction_.commits() != commits_) {
             commits_ = transaction_.commits();
             outcome_.added += std::exchange(uncommitted_, 0);
+            if (uncommittedLine_ > 0)
+                outcome_.storedLine = std::exchange(uncommittedLine_, 0);
         }
         return true;
     }
@@ -166,12 +179,14 @@ private:
     }
 
     ImportTransfer &t_;
-    RunTransaction transaction_{{&MUS, &CAT}, kCommitMs};
+    RunTransaction transaction_;
     SongBuilder builder_;
     std::vector<Record> songs_;   // built, not yet added
+    std::vector<qint64> lines_;   // the last line of the file each of them was read from
     qint64 fileSize_;
     qint64 nextId_ = 1;
     qint64 uncommitted_ = 0;
+    qint64 uncommittedLine_ = 0;
     int commits_ = 0;
     int shownPercent_ = 0;
     ImportOutcome outcome_;
@@ -222,8 +237,9 @@ qint64 ImportOpenFile(ImportTransfer &t) {
     }
 }
 
-ImportOutcome ImportFileSongs(ImportTransfer &t, const ImportFieldLists &lists, bool stripHeader, qint64 fileSize) {
-    return ImportRun(t, lists, fileSize).run(stripHeader);
+ImportOutcome ImportFileSongs(ImportTransfer &t, const ImportFieldLists &lists, bool stripHeader, qint64 fileSize,
+                              int commitMs) {
+    return ImportRun(t, lists, fileSize, commitMs).run(stripHeader);
 }
 
 void RunImport(ImportTransfer &t, const ImportFieldLists &lists, bool stripHeader, qint64 fileSize) {
@@ -233,9 +249,16 @@ void RunImport(ImportTransfer &t, const ImportFieldLists &lists, bool stripHeade
     reportUnkeptValues(t);
     if (!outcome.failure.isEmpty()) {
         // What the user may count on now: the songs the file holds, none of those rolled back.
+        // And the line to start a rerun after.
         const qint64 songs = MUS.records();
-        message(songs < 0 ? outcome.failure
-                          : QStringLiteral("%1\n\nThe Songs database holds %2 song(s) now.").arg(outcome.failure).arg(songs),
+        const QString upTo = outcome.storedLine > 0
+                                 ? QStringLiteral("The file's songs are stored up to its line %1.").arg(outcome.storedLine)
+                                 : QStringLiteral("None of the file's songs is stored.");
+        message(songs < 0 ? outcome.failure + QStringLiteral("\n\n") + upTo
+                          : QStringLiteral("%1\n\nThe Songs database holds %2 song(s) now. %3")
+                                .arg(outcome.failure)
+                                .arg(songs)
+                                .arg(upTo),
                 QStringLiteral("Cannot ADD to Tunebank!"), MessageIcon::Question);
         return;
     }

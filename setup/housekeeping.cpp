@@ -82,6 +82,11 @@ public:
     }
     // Writes were lost: the run never ends as completed.
     bool lost() const { return lost_; }
+    // The longer turns' waits for another station are told in the window, and Cancel ends them.
+    void tellWaitsIn(ProgressWindow &progress) {
+        run_.setWaitHook([&progress](bool waiting) { return progress.waitForStation(waiting); });
+    }
+    bool gaveUp() const { return run_.gaveUp(); }
 
 private:
     void releaseReads() {
@@ -90,9 +95,9 @@ private:
         held_.clear();
     }
 
-    // The error saved for the warning that follows.
+    // The error saved for the warning that follows; writes given up at Cancel are no loss.
     bool noteLoss(bool kept) {
-        if (!kept) {
+        if (!kept && !run_.gaveUp()) {
             saveCurrentError();
             lost_ = true;
         }
@@ -127,6 +132,7 @@ public:
         ProgressWindow progress(QStringLiteral("Processing Records"), shape_.caption, true,
                                 QStringLiteral("0% Completed"));
         progress_ = &progress;
+        transaction_.tellWaitsIn(progress);
         file_.send(QStringLiteral("QUICKSCAN=on"));
         if (!shape_.transaction)
             for (DataFile *f : shape_.files)
@@ -145,14 +151,14 @@ public:
             // Between turns the window takes its events (Cancel), and other windows run.
             yieldNow();
             if (progress.cancelled()) {
-                if (!transaction_.commit())
+                if (!transaction_.commit() && !transaction_.gaveUp())
                     warnPut();   // writes were lost
                 return RequestCancelled;
             }
             if (!turn())
                 break;
         }
-        if (transaction_.lost() || stopped_)
+        if (transaction_.lost() || stopped_ || transaction_.gaveUp())
             return RequestCancelled;
         progress.setStatusText(QStringLiteral("Process Completed"));
         return RequestCompleted;
@@ -167,6 +173,8 @@ private:
             warnPut();
             return false;
         }
+        if (transaction_.gaveUp())
+            return false;   // cancelled while another station held the files
         bool more = true;
         // Another window may have used the shared buffer meanwhile, or changed the record.
         file_.setRecord(held_);
@@ -181,7 +189,8 @@ private:
         while (more && !shape_.transaction && timer.elapsed() < shape_.turnMs);
         // The last turn's writes are committed before the run says it is done.
         if (!(more ? transaction_.pause() : transaction_.commit())) {
-            warnPut();
+            if (!transaction_.gaveUp())
+                warnPut();
             more = false;
         }
         ProcessFigures &f = figures();

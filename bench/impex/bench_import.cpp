@@ -4,7 +4,10 @@
 // its progress window (offscreen). Then the album copy that the Yes after an import runs, on
 // the songs so imported (none linked) and the catalogue's albums. And the import once more with a
 // second station writing a song every 100 ms meanwhile (bench_station, another process): the
-// longest its single writes took, by themselves and in a transaction.
+// longest its single writes took, by themselves and in a transaction. Each import's time is also
+// given as a ratio to the floor of the machine: the same songs inserted by the sqlite3 shell in one
+// transaction (import-floor.sh of the shared tools, or the script TBK_IMPORT_FLOOR names; measured
+// once per catalogue, on the songs the first import made).
 //
 //   [TBK_BENCH_KEEP_IMPORT=<folder>] bench_import [benchmark flags] [catalogue folder...]
 //
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,6 +37,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace tbk;
@@ -75,6 +80,22 @@ std::pair<double, double> writesSoFar() {
                 bytes = line.mid(6).trimmed().toDouble();
         }
     return {calls, bytes};
+}
+
+// The floor's milliseconds for the songs file, -1 when the script failed.
+double floorMs(const QString &songsFile) {
+    QString script = qEnvironmentVariable("TBK_IMPORT_FLOOR");
+    if (script.isEmpty())
+        script = QStringLiteral(TBK_IMPORT_FLOOR);
+    QTemporaryDir work;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("bash"), {script, songsFile, work.filePath(QStringLiteral("floor"))});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double ms = p.readAll().trimmed().toDouble(&ok);
+    return ok ? ms : -1;
 }
 
 bool emptySongs() {
@@ -161,6 +182,8 @@ void BM_Import(benchmark::State &state, QString folder, bool withStation) {
     }
     const QString file = work.filePath(QStringLiteral("songs.csv"));
     ImportOutcome outcome;
+    static std::map<QString, double> floors;
+    QElapsedTimer took;
     for (auto _ : state) {
         state.PauseTiming();
         if (!emptySongs()) {
@@ -172,9 +195,19 @@ void BM_Import(benchmark::State &state, QString folder, bool withStation) {
             state.SkipWithError("the second station did not start");
             break;
         }
+        took.start();
         timeWithWrites(state, songs, [&] { outcome = importSongs(file); });
+        const double importMs = double(took.elapsed());
         if (station && !stopStation(*station, state))
             state.SkipWithError("the second station did not tell what it counted");
+        if (outcome.added == songs && !floors.count(folder)) {
+            MUS.close();
+            floors[folder] = floorMs(work.filePath(QStringLiteral("tbkdata.dat")));
+            MUS.open();
+        }
+        if (floors[folder] > 0)
+            state.counters["ratio_to_floor"] = importMs / floors[folder];
+        state.counters["floor_ms"] = floors[folder];
         state.ResumeTiming();
         if (outcome.added != songs)
             state.SkipWithError("not every song was imported");

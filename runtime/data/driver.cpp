@@ -11,11 +11,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tbk::data {
@@ -159,6 +161,32 @@ QString waitedFor(State &s) {
             if (a.attached && fileOf(s.db, a.alias) == s.busyFile)
                 return path;
     return s.current ? s.current->path : QString();
+}
+
+// Whether the system refused a write to a data file or its journal for the file-size limit.
+bool wentPastSizeLimit(State &s) {
+    if (!s.db)
+        return false;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    for (const auto &[path, a] : s.attached) {
+        // A journal already rolled back and gone tells nothing: no write reaches past the limit.
+        if (QFileInfo(path).size() >= qint64(limit.rlim_cur))
+            return true;
+        if (!a.attached)
+            continue;
+        const QByteArray alias = a.alias.toUtf8();
+        int err = 0;
+        if (sqlite3_file_control(s.db, alias.constData(), SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK && err == EFBIG)
+            return true;
+        sqlite3_file *journal = nullptr;
+        if (sqlite3_file_control(s.db, alias.constData(), SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK
+            && journal && journal->pMethods && journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK
+            && err == EFBIG)
+            return true;
+    }
+    return false;
 }
 
 // SQLite's wait for another process's lock, with the file waited for marked meanwhile.
@@ -516,6 +544,9 @@ void fail(int rc, const QString &label) {
     QString text = st().db ? QString::fromUtf8(sqlite3_errmsg(st().db)) : QString();
     if (text.isEmpty() || text == QLatin1String("not an error"))
         text = QString::fromUtf8(sqlite3_errstr(rc));
+    // SQLite names a full disk but not the file-size limit, which is as much the cause.
+    if (primary == SQLITE_IOERR && wentPastSizeLimit(st()))
+        text = QStringLiteral("File too large");
     setDriverError(rc, text, label);
 }
 
@@ -537,6 +568,8 @@ bool lingering() { return st().lingering; }
 void setLingering(bool on) { st().lingering = on; }
 
 void setBusyTimeout(int ms) { st().busyMs = ms; }
+
+int busyTimeout() { return st().busyMs; }
 
 int defaultBusyTimeout() { return kDefaultBusyMs; }
 

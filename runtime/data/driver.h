@@ -88,6 +88,7 @@ void setLingering(bool on);
 void settleLingering();
 // How long an operation waits for another process's lock (with every thread of the program).
 void setBusyTimeout(int ms);
+int busyTimeout();
 int defaultBusyTimeout();
 qint64 writeCount();   // grows with every write through the connection
 

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -38,6 +39,11 @@ constexpr qint64 kRetryMs = 20;
 // hold the run up for long.
 constexpr qint64 kGiveWayMs = 500;
 constexpr int kGiveWayStepMs = 2;
+// After a commit for its age the run leaves the files free this long: a program that polls for
+// them (SQLite's own busy wait, at most 100 ms between tries) gets in.
+constexpr qint64 kFreeAfterCommitMs = 120;
+// A wait shorter than this goes untold: a station's write takes milliseconds.
+constexpr qint64 kTellWaitMs = 250;
 
 enum class Try { Locked, Busy, Failed };
 
@@ -73,7 +79,11 @@ Try lockFiles(const std::vector<DataFile *> &files, DataFile *&busy) {
 
 } // namespace
 
-bool beginTransaction(int timeoutSeconds, const std::vector<DataFile *> &files) {
+namespace {
+
+// Tries at the locks until they are had or `left` (given the milliseconds waited) allows no
+// more waiting.
+bool beginWaiting(const std::vector<DataFile *> &files, const std::function<qint64(qint64)> &left) {
     driver::settleLingering();
     clearError();
     if (driver::inTransaction() || beginning) {
@@ -84,7 +94,6 @@ bool beginTransaction(int timeoutSeconds, const std::vector<DataFile *> &files) 
     struct Done {
         ~Done() { beginning = false; }   // also when a halt ends the wait
     } done;
-    const qint64 limit = qint64(qMax(0, timeoutSeconds)) * 1000;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -98,11 +107,19 @@ bool beginTransaction(int timeoutSeconds, const std::vector<DataFile *> &files) 
             driver::setInTransaction(true);
             return true;
         }
-        if (attempt == Try::Failed || waited.elapsed() >= limit)
+        const qint64 rest = attempt == Try::Failed ? 0 : left(waited.elapsed());
+        if (rest <= 0)
             return false;
         driver::WaitMark mark(busy->fullPath());
-        pauseFor(int(qMin(kRetryMs, limit - waited.elapsed())));
+        pauseFor(int(qMin(kRetryMs, rest)));
     }
+}
+
+} // namespace
+
+bool beginTransaction(int timeoutSeconds, const std::vector<DataFile *> &files) {
+    const qint64 limit = qint64(qMax(0, timeoutSeconds)) * 1000;
+    return beginWaiting(files, [limit](qint64 waited) { return limit - waited; });
 }
 
 bool commitTransaction() {
@@ -173,6 +190,7 @@ RunTransaction::RunTransaction(std::vector<DataFile *> files, int commitMs)
 RunTransaction::~RunTransaction() { commit(); }
 
 bool RunTransaction::start() {
+    gaveUp_ = false;
     bool lost = false;
     if (begun_) {
         if (resumed())
@@ -184,8 +202,17 @@ bool RunTransaction::start() {
         if (lost)
             kept.emplace();
         giveWay();
-        // Another process's lock is waited for a moment only: the run goes on without.
-        begun_ = beginTransaction(1, files_);
+        if (sinceDueCommit_.isValid() && sinceDueCommit_.elapsed() < kFreeAfterCommitMs)
+            pauseFor(int(kFreeAfterCommitMs - sinceDueCommit_.elapsed()));
+        sinceDueCommit_.invalidate();
+        if (hook_) {
+            // Another station's lock is waited for as long as it is held, the wait told.
+            begun_ = beginWaiting(files_, [this](qint64 waited) { return stillWaiting(waited) ? kRetryMs : 0; });
+            waitOver();
+        } else {
+            // Another process's lock is waited for a moment only: the run goes on without.
+            begun_ = beginTransaction(1, files_);
+        }
     }
     age_.start();
     return !lost;
@@ -197,22 +224,75 @@ bool RunTransaction::pause() {
         lingering_ = true;
         return true;
     }
-    return commit();
+    const bool due = begun_ && !stationWaits();
+    const bool committed = commit();
+    if (committed && due)
+        sinceDueCommit_.start();
+    return committed;
 }
 
 bool RunTransaction::commit() {
+    gaveUp_ = false;
     if (!begun_)
         return true;
     if (!resumed())
         return errorCode() == NoError;
     begun_ = false;
-    if (commitTransaction()) {
+    if (commitWaiting()) {
         ++commits_;
         return true;
     }
     KeptError kept;
     rollbackTransaction();
     return false;
+}
+
+// A commit that meets another's read keeps the transaction and tries again once the reader may
+// have done, the other threads running meanwhile; the transaction lingers then, so that their
+// work does not join it.
+bool RunTransaction::commitWaiting() {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // A moment's read is waited for by SQLite, a longer one by the run.
+        if (hook_)
+            driver::setBusyTimeout(int(kRetryMs));
+        const bool committed = commitTransaction();
+        driver::setBusyTimeout(driver::defaultBusyTimeout());
+        if (committed || !hook_ || errorCode() != FileLocked || !driver::inTransaction()
+            || sqlite3_get_autocommit(driver::db())) {
+            waitOver();
+            return committed;
+        }
+        if (!stillWaiting(waited.elapsed())) {
+            waitOver();
+            return false;
+        }
+        lingerTransaction(this);
+        pauseFor(int(kRetryMs));
+        clearError();
+        if (!resumeTransaction(this)) {
+            // Another's use of the files committed it meanwhile, or failed to.
+            waitOver();
+            return errorCode() == NoError;
+        }
+    }
+}
+
+// Whether a wait goes on; a long one is told through the hook, which may give it up.
+bool RunTransaction::stillWaiting(qint64 waitedMs) {
+    if (waitedMs < kTellWaitMs)
+        return true;
+    toldWaiting_ = true;
+    if (hook_(true))
+        return true;
+    gaveUp_ = true;
+    return false;
+}
+
+void RunTransaction::waitOver() {
+    if (std::exchange(toldWaiting_, false))
+        hook_(false);
 }
 
 bool RunTransaction::stationWaits() const {
@@ -247,7 +327,15 @@ void settleLingering() {
     setLingering(false);
     // The caller's own operation follows: it must not see this commit's error.
     KeptError kept;
-    if (commitTransaction())
+    // A reader that holds the commit up is waited for, by SQLite with the whole program: the
+    // run's work is not thrown away to a reader.
+    const int busyMs = busyTimeout();
+    setBusyTimeout(defaultBusyTimeout());
+    bool committed = commitTransaction();
+    while (!committed && errorCode() == FileLocked && inTransaction() && !sqlite3_get_autocommit(db()))
+        committed = commitTransaction();
+    setBusyTimeout(busyMs);
+    if (committed)
         return;
     lingerFailures.push_back({lingerer, errorCode(), driverErrorCode(), driverErrorText(), errorFile()});
     rollbackTransaction();

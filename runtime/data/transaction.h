@@ -6,6 +6,7 @@
 // every file at once: a crash in between leaves all of them as before.
 #include <QElapsedTimer>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -35,8 +36,11 @@ bool resumeTransaction(const void *run = nullptr);
 // The transaction of a long run made in turns: begun at a turn's start unless the last turn's
 // is still open, and at a turn's end committed once it is `commitMs` old or another station waits
 // for one of the files, else left open while the other threads run. A new one begins only once
-// the waiting stations have had the files. One that cannot be begun goes unreported: the run's
-// writes are then each committed by itself.
+// the waiting stations have had the files, and after a commit for its age the files are left
+// free a moment for programs that only poll for them. With a wait hook, a start waits for another
+// station's lock as long as it takes, and a commit that meets another's read keeps the
+// transaction and waits for the reader; without one, a start waits a moment only (one that cannot
+// be begun goes unreported: the run's writes are then each committed by itself).
 class RunTransaction {
 public:
     RunTransaction(std::vector<DataFile *> files, int commitMs);
@@ -50,6 +54,12 @@ public:
     bool pause();
     bool commit();
     bool begun() const { return begun_; }
+    // Called while a start or a commit waits for another station: with true now and then once the
+    // wait is long enough to tell, with false when it is over. It answers whether to go on
+    // waiting: false gives up (Cancel), a commit's writes then rolled back.
+    void setWaitHook(std::function<bool(bool waiting)> hook) { hook_ = std::move(hook); }
+    // Whether the last start or commit gave up waiting at the hook's word.
+    bool gaveUp() const { return gaveUp_; }
     // The run's transactions known to have been committed, by the run or by another's use of the
     // files: the writes before a change of this number are stored.
     int commits() const { return commits_; }
@@ -58,6 +68,9 @@ private:
     bool resumed();
     bool stationWaits() const;
     void giveWay() const;
+    bool commitWaiting();
+    bool stillWaiting(qint64 waitedMs);
+    void waitOver();
 
     std::vector<DataFile *> files_;
     int commitMs_;
@@ -65,6 +78,10 @@ private:
     bool lingering_ = false;
     int commits_ = 0;
     QElapsedTimer age_;
+    QElapsedTimer sinceDueCommit_;
+    std::function<bool(bool)> hook_;
+    bool gaveUp_ = false;
+    bool toldWaiting_ = false;
 };
 
 } // namespace tbk::data

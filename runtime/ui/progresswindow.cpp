@@ -139,6 +139,16 @@ void ProgressWindow::setStatusText(const QString &text) {
 
 QString ProgressWindow::statusText() const { return window_ ? status_->text() : QString(); }
 
+bool ProgressWindow::waitForStation(bool waiting) {
+    if (waiting != waitShown_) {
+        waitShown_ = waiting;
+        if (waiting)
+            ownStatus_ = statusText();
+        setStatusText(waiting ? QStringLiteral("Waiting for another station...") : ownStatus_);
+    }
+    return !cancelled_;
+}
+
 void ProgressWindow::letOthersRun() {
     if (currentThreadNumber() == 0 || sinceYield_.elapsed() < kYieldEveryMs)
         return;

@@ -42,6 +42,9 @@ public:
     // The line under the bar for what the process says of itself ("40% Completed").
     void setStatusText(const QString &text);
     QString statusText() const;
+    // A run's wait for another station: while `waiting` the line under the bar says so, after it
+    // shows the run's own text again. Whether to go on waiting: false once Cancel was pressed.
+    bool waitForStation(bool waiting);
     bool cancelled() const { return cancelled_; }
     // Whether the Esc key, rather than the button, asked to cancel.
     bool cancelledByEscape() const { return cancelled_ && escaped_; }
@@ -66,6 +69,8 @@ private:
     double nextReal_ = 0;
     QString nextText_;
     QElapsedTimer sinceYield_;
+    bool waitShown_ = false;
+    QString ownStatus_;
 };
 
 } // namespace tbk

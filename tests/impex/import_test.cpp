@@ -19,14 +19,21 @@
 #include "runtime/values/text.h"
 #include "support/windows/controltesting.h"
 #include "support/windows/listtesting.h"
+#include "support/filesizelimit.h"
 #include "support/fulldisk.h"
 #include "support/windows/scriptedanswers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
+#include <QThread>
 #include <sqlite3.h>
+
+#include <set>
 
 using namespace tbk;
 using namespace tbk::windowtest;
@@ -99,6 +106,93 @@ void refuseInserts(const QString &file, const QString &condition) {
                         " BEGIN SELECT RAISE(ABORT, 'refused'); END";
     EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+// Lines "<artist>,<prefix><n>" for n from 1.
+void writeLines(const QString &name, const QByteArray &artist, const QByteArray &prefix, int count) {
+    QByteArray lines;
+    for (int i = 1; i <= count; ++i)
+        lines += artist + "," + prefix + QByteArray::number(i) + "\n";
+    writeFile(name, lines);
+}
+
+// The import of such a file (artist, title) as OK starts it, on a thread of its own.
+struct RunningImport {
+    int thread = 0;
+    bool done = false;
+    ImportOutcome outcome;
+    QString status() const { return controlText(thread, "Status"); }
+};
+
+std::unique_ptr<RunningImport> startImport(const QString &file, int commitMs = kImportCommitMs) {
+    auto run = std::make_unique<RunningImport>();
+    RunningImport *r = run.get();
+    r->thread = startThread([r, file, commitMs] {
+        FilesInUse files{&CAT, &MUS};
+        ImportTransfer t;
+        const qint64 size = ImportOpenNamedFile(t, file);
+        ImportFieldLists lists;
+        if (size > 0 && readImportColumns(t, lists)) {
+            columnsTo({{"Field_1", "MUS:Artist"}, {"Field_2", "MUS:Title"}})(lists);
+            r->outcome = ImportFileSongs(t, lists, false, size, commitMs);
+        }
+        ImportCloseFile(t);
+        r->done = true;
+    });
+    return run;
+}
+
+// The import stands still, saying that it waits for another station.
+bool waitIsTold(const RunningImport &run) {
+    const bool told = runUntil([&] { return run.done || run.status() == "Waiting for another station..."; }, 20000);
+    EXPECT_FALSE(run.done) << run.outcome.failure.toStdString();
+    return told && !run.done;
+}
+
+// Cancel while the import waits ends it as cancelled, not as failed.
+void cancelWhileWaiting(const QString &file) {
+    auto run = startImport(file);
+    ASSERT_TRUE(waitIsTold(*run));
+    ASSERT_TRUE(pressButton(run->thread, "Cancel"));
+    ASSERT_TRUE(runUntil([&] { return run->done; }, 20000));
+    EXPECT_TRUE(run->outcome.cancelled);
+    EXPECT_EQ(run->outcome.failure, "");
+}
+
+// Another program's connection to the songs file, behind the driver's back.
+class OtherProgram {
+public:
+    OtherProgram() {
+        sqlite3_open("tbkdata.dat", &db_);
+        data::registerCollation(db_);
+    }
+    ~OtherProgram() { sqlite3_close(db_); }
+    bool exec(const char *sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+// The helper program as a second station in the test's folder, once it says "ready".
+std::unique_ptr<QProcess> startStation(const QStringList &args) {
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(QStringLiteral(TBK_IMPEX_CHILD));
+    p->setArguments(args);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start();
+    while (!p->canReadLine() && p->waitForReadyRead(20000)) {
+    }
+    EXPECT_EQ(p->readLine().trimmed(), QByteArray("ready"));
+    return p;
+}
+
+// Every song's identifier is its own.
+void expectUniqueIds(const std::vector<data::Record> &songs) {
+    std::set<qint32> ids;
+    for (const data::Record &song : songs) {
+        MUS.setRecord(song);
+        EXPECT_TRUE(ids.insert(MUS.ID.value()).second) << MUS.ID.value();
+    }
 }
 
 void exportAll(const QString &file) {
@@ -548,7 +642,7 @@ TEST_F(ImportTest, FailedAddsAreReportedAndWhatWasAddedStays) {
     makeCatalogue([] { addCategory(1, "Rock"); });
     refuseInserts("TBKCAT.dat", "NEW.\"Category\" = 'Refused'");
     refuseInserts("tbkdata.dat", "NEW.\"Title\" = 'Refused'");
-    QByteArray lines = "A,T1,Refused\nB,T2,Rock\n";
+    QByteArray lines = "A,T1,Refused\n\nB,T2,Rock\n";
     for (int i = 3; i <= 60; ++i)
         lines += "S,T" + QByteArray::number(i) + ",Rock\n";
     lines += "X,Refused,Rock\nY,After,Rock\n";
@@ -560,7 +654,9 @@ TEST_F(ImportTest, FailedAddsAreReportedAndWhatWasAddedStays) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, "Record Insert Error");
     EXPECT_EQ(shown[1].caption, "Cannot ADD to Tunebank!");
-    EXPECT_EQ(shown[1].text, "Error #19 - constraint failed\n\nThe Songs database holds 60 song(s) now.");
+    // The line to go on from: the empty one counts.
+    EXPECT_EQ(shown[1].text, "Error #19 - constraint failed\n\nThe Songs database holds 60 song(s) now. The file's songs "
+                             "are stored up to its line 61.");
     EXPECT_EQ(shown[1].icon, QMessageBox::Question);
     const std::vector<data::Record> songs = songsById();
     ASSERT_EQ(songs.size(), 60u);   // the songs before the refused one, across batches
@@ -587,24 +683,107 @@ TEST_F(ImportTest, ARefusedCommitEndsTheImportWithItsErrorAndTheSongsTheFileHold
     }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, "Cannot ADD to Tunebank!");
-    EXPECT_EQ(shown[0].text, "Error #19 - constraint failed\n\nThe Songs database holds 3 song(s) now.");
+    EXPECT_EQ(shown[0].text, "Error #19 - constraint failed\n\nThe Songs database holds 3 song(s) now. None of the "
+                             "file's songs is stored.");
     EXPECT_EQ(songsById().size(), 3u);
 }
 
-TEST_F(ImportTest, AnAddRefusedByAnotherProgramsLockEndsTheImportWithItsError) {
+// Another station's write that takes its time holds the import up, the wait told; its song keeps
+// its identifier and the import's come after it. Cancel ends such a wait.
+TEST_F(ImportTest, AnotherStationsSlowWriteIsWaitedForWithTheWaitToldAndItsSongIsKept) {
     makeSongs(3);
-    writeFile("in.csv", "A,1\nA,2\n");
-    // Another program's write lock on the songs file, held through the run.
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open("tbkdata.dat", &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const auto shown = importFile("in.csv", columnsTo({{"Field_1", "MUS:Artist"}, {"Field_2", "MUS:Title"}}), false,
-                                  {ButtonOK, ButtonYes});
-    sqlite3_close(other);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Cannot ADD to Tunebank!");
-    EXPECT_EQ(shown[0].text, "Error #32 - File Is Already Locked\n\nThe Songs database holds 3 song(s) now.");
-    EXPECT_EQ(songsById().size(), 3u);
+    writeLines("in.csv", "A", "", 500);
+    OtherProgram station;
+    ASSERT_TRUE(station.exec("BEGIN IMMEDIATE; INSERT INTO records(\"ID\", \"Title\") VALUES(4, 'station')"));
+    auto run = startImport("in.csv");
+    ASSERT_TRUE(waitIsTold(*run));
+    ASSERT_TRUE(runUntil([&] { return run->done; }, 1500) == false);   // the station takes 1.5 s
+    ASSERT_TRUE(station.exec("COMMIT"));
+    ASSERT_TRUE(runUntil([&] { return run->done; }, 20000));
+    EXPECT_EQ(run->outcome.failure, "");
+    EXPECT_EQ(run->outcome.added, 500);
+    std::vector<data::Record> songs = songsById();
+    ASSERT_EQ(songs.size(), 504u);
+    MUS.setRecord(songs[3]);
+    EXPECT_EQ(MUS.Title.str(), "station");
+    MUS.setRecord(songs.back());
+    EXPECT_EQ(MUS.ID.value(), 504);
+
+    ASSERT_TRUE(station.exec("BEGIN IMMEDIATE"));
+    cancelWhileWaiting("in.csv");
+    ASSERT_TRUE(station.exec("ROLLBACK"));
+    EXPECT_EQ(songsById().size(), 504u);
+}
+
+// A program reading the songs file when the import commits: the commit waits for it, the wait
+// told, and no song is lost; Cancel meanwhile keeps what was committed before.
+TEST_F(ImportTest, AReaderAtTheCommitIsWaitedForAndNoSongIsLost) {
+    makeSongs(3);
+    writeLines("in.csv", "A", "", 2000);
+    OtherProgram reader;
+    ASSERT_TRUE(reader.exec("BEGIN; SELECT count(*) FROM records"));
+    auto run = startImport("in.csv");
+    ASSERT_TRUE(waitIsTold(*run));
+    ASSERT_TRUE(runUntil([&] { return run->done; }, 2500) == false);
+    ASSERT_TRUE(reader.exec("COMMIT"));
+    ASSERT_TRUE(runUntil([&] { return run->done; }, 20000));
+    EXPECT_EQ(run->outcome.failure, "");
+    EXPECT_EQ(run->outcome.added, 2000);
+    EXPECT_EQ(songsById().size(), 2003u);
+
+    ASSERT_TRUE(reader.exec("BEGIN; SELECT count(*) FROM records"));
+    cancelWhileWaiting("in.csv");
+    ASSERT_TRUE(reader.exec("COMMIT"));
+    EXPECT_EQ(songsById().size(), 2003u);
+}
+
+// Two stations import into one folder at once, this one's commits slow: neither stops, and every
+// song has its own number.
+TEST_F(ImportTest, TwoStationsImportIntoOneFolderAtOnceThoughOneCommitsSlowly) {
+    makeSongs(3);
+    constexpr int kLines = 20000;
+    writeLines("a.csv", "A", "a", kLines);
+    writeLines("b.csv", "B", "b", 2 * kLines);   // the other still imports at this one's commits
+    auto other = startStation({QStringLiteral("import"), QStringLiteral("b.csv")});
+    FilesInUse files{&MUS};   // the connection, and the hook on it, last the import
+    sqlite3_commit_hook(data::driver::db(), [](void *) {
+        QThread::msleep(1500);
+        return 0;
+    }, nullptr);
+    auto run = startImport("a.csv");
+    const bool done = runUntil([&] { return run->done; }, 120000);
+    sqlite3_commit_hook(data::driver::db(), nullptr, nullptr);
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(other->state() == QProcess::NotRunning || other->waitForFinished(120000));
+    EXPECT_EQ(other->readAll().trimmed(), "added " + QByteArray::number(2 * kLines));
+    EXPECT_EQ(run->outcome.failure, "");
+    EXPECT_EQ(run->outcome.added, kLines);
+    const std::vector<data::Record> songs = songsById();
+    EXPECT_EQ(songs.size(), size_t(3 + 3 * kLines));
+    expectUniqueIds(songs);
+}
+
+// A program that only polls for the files with SQLite's busy wait gets in between two commits of
+// a long import, not after its end.
+TEST_F(ImportTest, AProgramPollingForTheFilesGetsInDuringALongImport) {
+    makeSongs(3);
+    constexpr int kLines = 200000;
+    writeLines("in.csv", "A", "", kLines);
+    auto run = startImport("in.csv", 300);
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(runUntil([&] { return run->done || started.elapsed() > 500; }, 20000));
+    ASSERT_FALSE(run->done) << "the import was over too soon";
+    auto writer = startStation({QStringLiteral("write")});
+    ASSERT_TRUE(runUntil([&] { return run->done || writer->state() == QProcess::NotRunning; }, 120000));
+    EXPECT_FALSE(run->done) << "the program got in only after the import";
+    ASSERT_TRUE(runUntil([&] { return run->done; }, 120000));
+    ASSERT_TRUE(writer->state() == QProcess::NotRunning || writer->waitForFinished(120000));
+    EXPECT_EQ(writer->exitCode(), 0);
+    EXPECT_EQ(run->outcome.failure, "");
+    EXPECT_EQ(run->outcome.added, kLines);
+    FilesInUse files{&MUS};
+    EXPECT_EQ(MUS.records(), 3 + kLines + 1);   // the program's song has no identifier
 }
 
 TEST_F(ImportTest, ADiskFullInAnAddIsToldByItsOwnErrorThoughTheCommitThenFindsNoTransaction) {
@@ -618,7 +797,23 @@ TEST_F(ImportTest, ADiskFullInAnAddIsToldByItsOwnErrorThoughTheCommitThenFindsNo
     const auto shown = importFile("in.csv", columnsTo({{"Field_1", "MUS:Artist"}, {"Field_2", "MUS:Title"}}), false,
                                   {ButtonOK, ButtonYes});
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Error #13 - database or disk is full\n\nThe Songs database holds 3 song(s) now.");
+    EXPECT_EQ(shown[0].text, "Error #13 - database or disk is full\n\nThe Songs database holds 3 song(s) now. None of "
+                             "the file's songs is stored.");
+}
+
+// The file-size limit is named as the full disk is, not as a fault of the disk.
+TEST_F(ImportTest, AWritePastTheFileSizeLimitIsToldAsSuch) {
+    makeSongs(3);
+    writeLines("in.csv", "A", "", 5000);
+    std::vector<ShownMessage> shown;
+    {
+        FileSizeLimit limit(QFileInfo("tbkdata.dat").size() + 64 * 1024);
+        shown = importFile("in.csv", columnsTo({{"Field_1", "MUS:Artist"}, {"Field_2", "MUS:Title"}}), false,
+                           {ButtonOK, ButtonYes});
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("Error #10 - File too large\n\nThe Songs database holds 3 song(s) now."))
+        << shown[0].text.toStdString();
 }
 
 TEST_F(ImportTest, TwoImportsReadOneFileAtOnceAndAWriterIsShutOut) {

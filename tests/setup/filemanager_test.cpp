@@ -251,7 +251,7 @@ TEST_F(FileManagerTest, PackAndBuildThatFailTellTheDriversTextAndLeaveTheRowAsIt
         FileSizeLimit full(1024);   // no room for the journal
         for (const char *action : {"Pack", "Build"}) {
             ASSERT_TRUE(press(action));
-            EXPECT_EQ(messageText(thread), QStringLiteral("Error %1 : Categories Error : disk I/O error")
+            EXPECT_EQ(messageText(thread), QStringLiteral("Error %1 : Categories Error : File too large")
                                                .arg(action == QLatin1String("Pack") ? "packing file" : "building keys"));
             EXPECT_EQ(activeWindow(thread)->windowTitle(), "Error");
             ASSERT_TRUE(answerMessage(thread, ButtonOK));

@@ -167,29 +167,37 @@ TEST_F(Housekeeping, AnAlbumThatCannotBeAddedStopsTheCopyUncompletedWithItsError
     EXPECT_EQ(songs(), QStringList({"A/X:1", "B/Y:0", "C/Z:0"}));
 }
 
-TEST_F(Housekeeping, ALockedAlbumsFileStopsTheCopyUncompletedWithoutLinkingOrUnlinkingASong) {
+// Another program holds the albums file from before the copy: the copy waits, says so, and goes
+// on once the file is free; a reader of the songs file at a commit is waited for the same way.
+TEST_F(Housekeeping, ACopyWaitsForAnotherProgramsLockOrReadWithTheWaitToldAndCompletes) {
     addAlbum(1, "A", "X");
     addSong("A", "X");
     addSong("B", "Y");
-    // Another program holds the albums file from before the copy until the warning.
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open("tbkalbum.dat", &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    qint32 response = -1;
-    const int t = startThread([&] {
-        GlobalRequest = ChangeRecord;
-        CreateAlbumDatabase();
-        response = GlobalResponse;
-    });
-    const bool warned = runUntil([&] { return !messageText(t).isEmpty() || response != -1; }, 15000);
-    sqlite3_close(other);
-    ASSERT_TRUE(warned);
-    EXPECT_EQ(messageText(t), "Error: (File Is Already Locked (32)) attempting to access a record from the Album file.  "
-                              "Returning to previous window.");
-    ASSERT_TRUE(answerMessage(t, ButtonOK));
-    ASSERT_TRUE(runUntil([&] { return response != -1; }));
-    EXPECT_EQ(response, RequestCancelled);
-    EXPECT_EQ(songs(), QStringList({"A/X:0", "B/Y:0"}));
+    for (const char *file : {"tbkalbum.dat", "tbkdata.dat"}) {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(file, &other), SQLITE_OK);
+        data::registerCollation(other);
+        const bool reader = QByteArray(file) == "tbkdata.dat";
+        ASSERT_EQ(sqlite3_exec(other, reader ? "BEGIN; SELECT count(*) FROM records" : "BEGIN EXCLUSIVE", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        qint32 response = -1;
+        const int t = startThread([&] {
+            GlobalRequest = ChangeRecord;
+            CreateAlbumDatabase();
+            response = GlobalResponse;
+        });
+        const bool told = runUntil([&] { return response != -1 || controlText(t, "Status") == "Waiting for another station..."; }, 15000);
+        sqlite3_close(other);
+        ASSERT_TRUE(told);
+        EXPECT_EQ(response, -1) << file;
+        ASSERT_TRUE(runUntil([&] { return response != -1; }, 15000));
+        EXPECT_TRUE(messageText(t).isEmpty()) << messageText(t).toStdString();
+        EXPECT_EQ(response, RequestCompleted) << file;
+        if (!reader)
+            sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("UPDATE records SET \"AlbumID\" = 0"));
+    }
+    EXPECT_EQ(songs(), QStringList({"A/X:1", "B/Y:2"}));
 }
 
 TEST_F(Housekeeping, ADiskFullInAWriteOfTheCopyIsToldByItsOwnErrorThoughTheCommitThenFindsNoTransaction) {

@@ -448,7 +448,7 @@ TEST_F(SongFormTest, AnAlbumAddThatTheDiskRefusesGivesTheDriversReason) {
         FileSizeLimit full(1000);
         ASSERT_TRUE(press(*c, "OK"));
     }
-    EXPECT_EQ(messageText(c->thread), "Unable to add album - disk I/O error (10)");
+    EXPECT_EQ(messageText(c->thread), "Unable to add album - File too large (10)");
     EXPECT_EQ(window(*c)->windowTitle(), "Record Update Error");
     ASSERT_TRUE(answer(*c, ButtonOK));
     EXPECT_FALSE(c->done);

@@ -1,0 +1,81 @@
+// A second station for the import tests, in the catalogue folder it is started in:
+//   impex_child import FILE   imports the file's lines (artist, title) as the import window's OK
+//                             does, says "ready" as it begins, then "added N" or the failure
+//   impex_child write         a plain SQLite program: adds a song with SQLite's own busy wait of
+//                             300 s, then says how many milliseconds that took
+#include "core/datafiles.h"
+#include "core/fileaccess.h"
+#include "impex/importfields.h"
+#include "impex/importrun.h"
+#include "runtime/data/driver.h"
+#include "runtime/threads/halt.h"
+#include "runtime/threads/scheduler.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using namespace tbk;
+
+namespace {
+
+int importFile(const QString &name) {
+    bool done = false;
+    ImportOutcome outcome;
+    startThread([&] {
+        FilesInUse files{&CAT, &MUS};
+        ImportTransfer t;
+        const qint64 size = ImportOpenNamedFile(t, name);
+        ImportFieldLists lists;
+        if (size > 0 && readImportColumns(t, lists)) {
+            const QStringList &targets = importTargetNames();
+            AssignImportField(lists, int(targets.indexOf(QStringLiteral("MUS:Artist"))), 0);
+            AssignImportField(lists, int(targets.indexOf(QStringLiteral("MUS:Title"))), 1);
+            std::puts("ready");
+            std::fflush(stdout);
+            outcome = ImportFileSongs(t, lists, false, size);
+        }
+        ImportCloseFile(t);
+        done = true;
+    }, kMinimumThreadStack);
+    while (!done) {
+        QCoreApplication::processEvents();
+        scheduler::runReady();
+    }
+    if (!outcome.failure.isEmpty())
+        std::printf("%s\n", qPrintable(outcome.failure));
+    else
+        std::printf("added %lld\n", outcome.added);
+    return outcome.failure.isEmpty() ? 0 : 1;
+}
+
+int writePlainly() {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open("tbkdata.dat", &db) != SQLITE_OK)
+        return 2;
+    data::registerCollation(db);
+    sqlite3_busy_timeout(db, 300000);
+    std::puts("ready");
+    std::fflush(stdout);
+    QElapsedTimer took;
+    took.start();
+    const int rc = sqlite3_exec(db, "INSERT INTO records(\"Title\") VALUES('plain')", nullptr, nullptr, nullptr);
+    std::printf("%lld\n", took.elapsed());
+    sqlite3_close(db);
+    return rc == SQLITE_OK ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setExitHook([](int) {});
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("import"))
+        return importFile(args[1]);
+    if (args.size() == 1 && args[0] == QLatin1String("write"))
+        return writePlainly();
+    return 3;
+}
