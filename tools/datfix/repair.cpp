@@ -795,6 +795,262 @@ bool copyReadableRows(Db &from, const Columns &cols, Writer &w, bool *stopped) {
     return written;
 }
 
+// One run over one file, in the steps a reader names: open and check, walk (copy every row that
+// can be read into the new file), compare with the keys and the count, write (put the new file in
+// the original's place), report. A step that refuses leaves its answer in `out` and ends the run.
+class Repair {
+public:
+    Repair(const QString &name, const QString &example)
+        : name_(name), example_(example), path_(QFileInfo(name).absoluteFilePath()),
+          journal_(path_ + QStringLiteral("-journal")), fixed_(path_ + QStringLiteral(".fix")) {}
+
+    Outcome run() {
+        if (openAndCheck() && walk()) {
+            compare();
+            if (write())
+                report();
+        }
+        return out_;
+    }
+
+private:
+    bool refuse(int exit, const QString &message) {
+        QFile::remove(backup_);
+        QFile::remove(backup_ + QStringLiteral("-journal"));
+        out_.exit = exit;
+        out_.messages << message;
+        return false;
+    }
+    // Like a refusal, but the copy stays: the original may already be changed.
+    bool fail(const QString &message) {
+        out_.exit = Unrecoverable;
+        out_.messages << message;
+        return false;
+    }
+
+    bool openAndCheck() {
+        if (!QFileInfo::exists(path_)) {
+            out_.exit = Missing;
+            out_.messages << QStringLiteral("%1: file not found").arg(name_);
+            return false;
+        }
+        lock_ = std::make_unique<Lock>(path_);
+        if (!lock_->ok()) {
+            out_.exit = InUse;
+            out_.messages << QStringLiteral("%1 is in use; close the program and try again").arg(name_);
+            return false;
+        }
+        // Keep the original exactly as found, with a journal left by a crash: opening it may roll
+        // that back. A refusal takes the copy away again.
+        backup_ = freeBackupName(name_);
+        if (!QFile::copy(path_, backup_))
+            return refuse(Unrecoverable, QStringLiteral("cannot keep a copy of %1 as %2; nothing was changed").arg(name_, backup_));
+        if (QFileInfo::exists(journal_) && !copyJournal(journal_, backup_ + QStringLiteral("-journal")))
+            return refuse(Unrecoverable, QStringLiteral("cannot keep a copy of %1 as %2; nothing was changed")
+                                             .arg(journal_, backup_ + QStringLiteral("-journal")));
+
+        QString why;
+        QFile ex(example_);
+        bool haveStructure = !example_.isEmpty() && ex.open(QIODevice::ReadOnly)
+                             && data::schema::parseExample(QString::fromUtf8(ex.readAll()), structure_, &why);
+        const QString notOurs = QStringLiteral("%1 is not a data file of this program; nothing was changed").arg(name_);
+        const bool ours = looksLikeDatabase(path_);
+        QString listing = QStringLiteral("its first page is damaged");
+        if (ours) {
+            if (sqlite3_open_v2(path_.toUtf8().constData(), &from_.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                return refuse(Unrecoverable, QStringLiteral("cannot open %1: %2; nothing was changed").arg(name_, from_.error()));
+            data::registerCollation(from_.h);
+            // Lets SQLite read a file shorter than its header says, as far as it goes; a cell that
+            // lies outside its page's content stops the read instead of making up a row.
+            exec(from_, QStringLiteral("PRAGMA writable_schema=ON"));
+            exec(from_, QStringLiteral("PRAGMA cell_size_check=ON"));
+            // A column the table no longer has is an error, not a text in double quotes.
+            sqlite3_db_config(from_.h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+            // The table list may break off at a damaged page: the rows can still be read if the
+            // records table came before it.
+            bool schemaOk = false;
+            const QStringList tables = tableNames(from_, &schemaOk);
+            if (schemaOk && !tables.contains(QStringLiteral("records")))
+                return refuse(NotOurs, notOurs);
+            listing = schemaOk ? QStringLiteral("the table of records cannot be read") : from_.error();
+            columns_ = columnsOf(from_);
+        }
+        // Without the table's columns the rows are read from the pages alone, as the declaration
+        // lays them out, when some page still holds such rows.
+        readable_ = columns_.names.contains(QStringLiteral("_rid"));
+        if (!haveStructure)
+            haveStructure = readable_ ? data::schema::parseExample(metaValue(from_, "structure"), structure_, &why)
+                                      : structureOnPages(path_, structure_);
+        const QString beyondRepair = QStringLiteral("%1 is damaged beyond repair (%2); nothing was changed").arg(name_, listing);
+        if (!haveStructure && !readable_)
+            return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
+        if (!haveStructure)
+            return refuse(NotOurs, QStringLiteral("the structure of %1 is unknown (%2); nothing was changed").arg(name_, why));
+        // The program writes the table and its copy of the structure together: a column the table
+        // names otherwise than that copy (when they have as many) is a damaged name, and the values
+        // stand in the structure's order.
+        bool renamed = false;
+        if (readable_) {
+            FileStructure own(QString(), 0);
+            const Columns expected = declaredColumns(data::schema::parseExample(metaValue(from_, "structure"), own, nullptr) ? own : structure_);
+            renamed = expected.names.size() == columns_.names.size()
+                      && !std::equal(expected.names.begin(), expected.names.end(), columns_.names.begin(),
+                                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
+            if (renamed)
+                columns_ = expected;
+        }
+        if (!readable_) {
+            columns_ = declaredColumns(structure_);
+            if (!(pageSize_ = guessPageSize(path_, columns_)))
+                return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
+        }
+        // A row longer than any the structure allows is damage: SQLite refuses to read it rather
+        // than follow a looping overflow chain for the length its cell claims. (Never below 64 KiB,
+        // for the check's answer.)
+        if (readable_)
+            sqlite3_limit(from_.h, SQLITE_LIMIT_LENGTH, int(qBound(qint64(1) << 16, longestRow(structure_, columns_), qint64(1) << 30)));
+
+        out_.problems = readable_ ? integrityProblems(from_) : QStringList{listing};
+        if (renamed)
+            out_.problems << QStringLiteral("the table names its columns otherwise than the file's structure");
+        return true;
+    }
+
+    // Every row that can be read goes into the new file: those SQLite reads, then, past damage,
+    // those on the pages (where every row's overflow chain is checked).
+    bool walk() {
+        QFile::remove(fixed_);
+        stopped_ = !readable_;
+        if (sqlite3_open_v2(fixed_.toUtf8().constData(), &to_.h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            return refuse(Unrecoverable, QStringLiteral("cannot write %1: %2; nothing was changed").arg(fixed_, to_.error()));
+        data::registerCollation(to_.h);
+        QString error;
+        const auto step = [&](const QString &sql) {
+            if (error.isEmpty() && !exec(to_, sql))
+                error = to_.error();
+        };
+        step(QStringLiteral("BEGIN"));
+        for (const QString &s : data::schema::createTable(structure_, QStringLiteral("main"), QStringLiteral("records")))
+            step(s);
+        for (const data::KeyDecl &k : structure_.keys())
+            step(data::schema::createIndex(structure_, QStringLiteral("main"), k));
+        if (error.isEmpty()) {
+            Writer w(to_, columns_, structure_);
+            if (readable_ && w.error().isEmpty())
+                copyReadableRows(from_, columns_, w, &stopped_);
+            if (w.error().isEmpty() && (stopped_ || !out_.problems.isEmpty())) {
+                std::unique_ptr<Pages> pages = readable_ ? std::make_unique<Pages>(path_) : std::make_unique<Pages>(path_, pageSize_);
+                pages->forEachRow([&](qint64 rid, const QList<Value> &row) {
+                    if (row.size() == 1 && row[0].type == SQLITE_INTEGER)   // the file's record count
+                        counts_.insert(row[0].i);
+                    if (!fits(columns_, row))
+                        return false;
+                    w.put(rid, row);
+                    return true;
+                });
+                damaged_ = pages->brokenChains();
+            }
+            error = w.error();
+            read_ = w.read;
+            refused_ = w.refused;
+            damaged_ += w.clashes + w.garbled;
+            out_.kept = w.kept;
+        }
+        for (const QString &statement : data::schema::keepCount(QStringLiteral("main")))
+            step(statement);
+        if (error.isEmpty() && data::schema::writeMeta(to_.h, structure_, QStringLiteral("main")) != SQLITE_OK)
+            error = to_.error();
+        step(QStringLiteral("COMMIT"));
+        if (!error.isEmpty()) {
+            sqlite3_close_v2(to_.h);
+            to_.h = nullptr;
+            QFile::remove(fixed_);
+            return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
+        }
+        return true;
+    }
+
+    // What the new file lacks or holds otherwise than the original's keys and count say.
+    void compare() {
+        if (readable_ && !out_.problems.isEmpty())
+            damaged_ += disagreeingWithKeys(from_, to_, structure_);
+        if (!readable_)   // the count the pages hold, when they hold one
+            missing_ = counts_.size() == 1 ? qMax<qint64>(0, *counts_.begin() - read_.size()) : -1;
+        else if (!out_.problems.isEmpty() || stopped_)
+            missing_ = unreadRecords(from_, structure_, read_, stopped_, &unread_);
+    }
+
+    bool write() {
+        sqlite3_close_v2(to_.h);
+        to_.h = nullptr;
+        sqlite3_close_v2(from_.h);
+        from_.h = nullptr;
+        // A journal left beside the rebuilt file would be played back into it.
+        if (QFileInfo::exists(journal_) && !QFile::remove(journal_))
+            return fail(QStringLiteral("cannot remove %1, which would undo the repair; the rebuilt file is %2").arg(journal_, fixed_));
+        if (::rename(fixed_.toUtf8().constData(), path_.toUtf8().constData()) != 0)
+            return fail(QStringLiteral("cannot replace %1; the rebuilt file is %2").arg(name_, fixed_));
+        return true;
+    }
+
+    void report() {
+        for (qint64 rid : refused_)
+            damaged_.remove(rid);
+        damaged_.intersect(read_);
+        out_.damaged = sorted(damaged_);
+        out_.refused = sorted(refused_);
+        out_.lostNumbers = sorted(QSet<qint64>(unread_.begin(), unread_.end()) + refused_);
+        out_.lost = missing_ < 0 ? -1 : missing_ + refused_.size();
+        out_.damageFound = !out_.problems.isEmpty() || stopped_ || out_.lost != 0 || !out_.damaged.isEmpty();
+        const qsizetype n = out_.problems.size();
+        const QString found = n >= kCheckLimit ? QStringLiteral("%1 or more").arg(n) : QString::number(n);
+        if (!out_.damageFound)
+            out_.messages << QStringLiteral("%1: no damage found").arg(name_);
+        else if (!out_.problems.isEmpty())
+            out_.messages << QStringLiteral("%1: %2 problem(s) found, first: %3").arg(name_, found, out_.problems.first());
+        else
+            out_.messages << QStringLiteral("%1: damage found in its records").arg(name_);
+        out_.messages << QStringLiteral("%1 rebuilt: %2 record(s) kept; the original is kept as %3").arg(name_).arg(out_.kept).arg(backup_);
+        if (missing_ < 0) {
+            out_.messages << QStringLiteral("some records of %1 could not be read; %2 still holds them").arg(name_, backup_);
+        } else if (missing_ > 0) {
+            QString numbers = stretches(unread_, &out_.unreadable);
+            if (unread_.isEmpty())
+                numbers = QStringLiteral("numbers unknown");
+            else
+                numbers = (unread_.size() < missing_   ? QStringLiteral("among them numbers ")
+                           : unread_.size() > missing_ ? QStringLiteral("from among numbers ")
+                                                       : QStringLiteral("numbers "))
+                          + numbers;
+            out_.messages << QStringLiteral("%1 record(s) of %2 could not be read (%3); %4 still holds them").arg(missing_).arg(name_, numbers, backup_);
+        }
+        if (!refused_.isEmpty())
+            out_.messages << QStringLiteral("%1 record(s) of %2 left out, refused by a unique key: another record kept holds the same values (numbers %3); %4 still holds them")
+                                 .arg(refused_.size()).arg(name_, stretches(out_.refused), backup_);
+        if (!damaged_.isEmpty())
+            out_.messages << QStringLiteral("%1 record(s) of %2 kept that may be damaged (numbers %3); %4 holds them as found")
+                                 .arg(damaged_.size()).arg(name_, stretches(out_.damaged), backup_);
+        if (out_.lost != 0 || !damaged_.isEmpty())
+            out_.exit = Lost;
+    }
+
+    Outcome out_;
+    const QString name_, example_, path_, journal_, fixed_;
+    QString backup_;
+    std::unique_ptr<Lock> lock_;   // held to the end of the run
+    FileStructure structure_{QString(), 0};
+    Db from_, to_;
+    Columns columns_;
+    bool readable_ = false;   // SQLite reads the table of records
+    int pageSize_ = 0;        // of a file read from its pages alone
+    // The walk's findings.
+    bool stopped_ = false;    // SQLite's read stopped at damage
+    QSet<qint64> read_, refused_, damaged_, counts_;
+    // The comparison's.
+    QList<qint64> unread_;
+    qint64 missing_ = 0;
+};
+
 } // namespace
 
 Outcome run(const QStringList &args) {
@@ -817,216 +1073,7 @@ Outcome run(const QStringList &args) {
         out.messages << QStringLiteral("usage: datfix <file> [/E:<example>.dex] [/K]");
         return out;
     }
-    const QString path = QFileInfo(name).absoluteFilePath();
-    if (!QFileInfo::exists(path)) {
-        out.exit = Missing;
-        out.messages << QStringLiteral("%1: file not found").arg(name);
-        return out;
-    }
-    Lock lock(path);
-    if (!lock.ok()) {
-        out.exit = InUse;
-        out.messages << QStringLiteral("%1 is in use; close the program and try again").arg(name);
-        return out;
-    }
-    // Keep the original exactly as found, with a journal left by a crash: opening it may roll
-    // that back. A refusal takes the copy away again.
-    const QString backup = freeBackupName(name), journal = path + QStringLiteral("-journal");
-    const auto refuse = [&](int exit, const QString &message) {
-        QFile::remove(backup);
-        QFile::remove(backup + QStringLiteral("-journal"));
-        out.exit = exit;
-        out.messages << message;
-        return out;
-    };
-    if (!QFile::copy(path, backup))
-        return refuse(Unrecoverable, QStringLiteral("cannot keep a copy of %1 as %2; nothing was changed").arg(name, backup));
-    if (QFileInfo::exists(journal) && !copyJournal(journal, backup + QStringLiteral("-journal")))
-        return refuse(Unrecoverable, QStringLiteral("cannot keep a copy of %1 as %2; nothing was changed").arg(journal, backup + QStringLiteral("-journal")));
-
-    FileStructure structure(QString(), 0);
-    QString why;
-    QFile ex(example);
-    bool haveStructure = !example.isEmpty() && ex.open(QIODevice::ReadOnly)
-                         && data::schema::parseExample(QString::fromUtf8(ex.readAll()), structure, &why);
-    const QString notOurs = QStringLiteral("%1 is not a data file of this program; nothing was changed").arg(name);
-    const bool ours = looksLikeDatabase(path);
-    Db from;
-    Columns columns;
-    QString listing = QStringLiteral("its first page is damaged");
-    if (ours) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &from.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return refuse(Unrecoverable, QStringLiteral("cannot open %1: %2; nothing was changed").arg(name, from.error()));
-        data::registerCollation(from.h);
-        // Lets SQLite read a file shorter than its header says, as far as it goes; a cell that
-        // lies outside its page's content stops the read instead of making up a row.
-        exec(from, QStringLiteral("PRAGMA writable_schema=ON"));
-        exec(from, QStringLiteral("PRAGMA cell_size_check=ON"));
-        // A column the table no longer has is an error, not a text in double quotes.
-        sqlite3_db_config(from.h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        // The table list may break off at a damaged page: the rows can still be read if the
-        // records table came before it.
-        bool schemaOk = false;
-        const QStringList tables = tableNames(from, &schemaOk);
-        if (schemaOk && !tables.contains(QStringLiteral("records")))
-            return refuse(NotOurs, notOurs);
-        listing = schemaOk ? QStringLiteral("the table of records cannot be read") : from.error();
-        columns = columnsOf(from);
-    }
-    // Without the table's columns the rows are read from the pages alone, as the declaration
-    // lays them out, when some page still holds such rows.
-    const bool readable = columns.names.contains(QStringLiteral("_rid"));
-    if (!haveStructure)
-        haveStructure = readable ? data::schema::parseExample(metaValue(from, "structure"), structure, &why)
-                                 : structureOnPages(path, structure);
-    const QString beyondRepair = QStringLiteral("%1 is damaged beyond repair (%2); nothing was changed").arg(name, listing);
-    if (!haveStructure && !readable)
-        return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
-    if (!haveStructure)
-        return refuse(NotOurs, QStringLiteral("the structure of %1 is unknown (%2); nothing was changed").arg(name, why));
-    // The program writes the table and its copy of the structure together: a column the table
-    // names otherwise than that copy (when they have as many) is a damaged name, and the values
-    // stand in the structure's order.
-    bool renamed = false;
-    if (readable) {
-        FileStructure own(QString(), 0);
-        const Columns expected = declaredColumns(data::schema::parseExample(metaValue(from, "structure"), own, nullptr) ? own : structure);
-        renamed = expected.names.size() == columns.names.size()
-                  && !std::equal(expected.names.begin(), expected.names.end(), columns.names.begin(),
-                                 [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
-        if (renamed)
-            columns = expected;
-    }
-    int pageSize = 0;
-    if (!readable) {
-        columns = declaredColumns(structure);
-        if (!(pageSize = guessPageSize(path, columns)))
-            return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
-    }
-    // A row longer than any the structure allows is damage: SQLite refuses to read it rather
-    // than follow a looping overflow chain for the length its cell claims. (Never below 64 KiB,
-    // for the check's answer.)
-    if (readable)
-        sqlite3_limit(from.h, SQLITE_LIMIT_LENGTH, int(qBound(qint64(1) << 16, longestRow(structure, columns), qint64(1) << 30)));
-
-    out.problems = readable ? integrityProblems(from) : QStringList{listing};
-    if (renamed)
-        out.problems << QStringLiteral("the table names its columns otherwise than the file's structure");
-    const QString fixed = path + QStringLiteral(".fix");
-    QFile::remove(fixed);
-    bool stopped = !readable;
-    QSet<qint64> read, refused, damaged, counts;
-    {
-        Db to;
-        if (sqlite3_open_v2(fixed.toUtf8().constData(), &to.h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            return refuse(Unrecoverable, QStringLiteral("cannot write %1: %2; nothing was changed").arg(fixed, to.error()));
-        data::registerCollation(to.h);
-        QString error;
-        const auto step = [&](const QString &sql) {
-            if (error.isEmpty() && !exec(to, sql))
-                error = to.error();
-        };
-        step(QStringLiteral("BEGIN"));
-        for (const QString &s : data::schema::createTable(structure, QStringLiteral("main"), QStringLiteral("records")))
-            step(s);
-        for (const data::KeyDecl &k : structure.keys())
-            step(data::schema::createIndex(structure, QStringLiteral("main"), k));
-        if (error.isEmpty()) {
-            Writer w(to, columns, structure);
-            if (readable && w.error().isEmpty())
-                copyReadableRows(from, columns, w, &stopped);
-            // Past damage the rows come from the pages too; every row's overflow chain is checked there.
-            if (w.error().isEmpty() && (stopped || !out.problems.isEmpty())) {
-                std::unique_ptr<Pages> pages = readable ? std::make_unique<Pages>(path) : std::make_unique<Pages>(path, pageSize);
-                pages->forEachRow([&](qint64 rid, const QList<Value> &row) {
-                    if (row.size() == 1 && row[0].type == SQLITE_INTEGER)   // the file's record count
-                        counts.insert(row[0].i);
-                    if (!fits(columns, row))
-                        return false;
-                    w.put(rid, row);
-                    return true;
-                });
-                damaged = pages->brokenChains();
-            }
-            if (readable && !out.problems.isEmpty())
-                damaged += disagreeingWithKeys(from, to, structure);
-            error = w.error();
-            read = w.read;
-            refused = w.refused;
-            damaged += w.clashes + w.garbled;
-            out.kept = w.kept;
-        }
-        for (const QString &statement : data::schema::keepCount(QStringLiteral("main")))
-            step(statement);
-        if (error.isEmpty() && data::schema::writeMeta(to.h, structure, QStringLiteral("main")) != SQLITE_OK)
-            error = to.error();
-        step(QStringLiteral("COMMIT"));
-        if (!error.isEmpty()) {
-            sqlite3_close_v2(to.h);
-            to.h = nullptr;
-            QFile::remove(fixed);
-            return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
-        }
-    }
-    QList<qint64> unread;
-    qint64 missing = 0;
-    if (!readable)   // the count the pages hold, when they hold one
-        missing = counts.size() == 1 ? qMax<qint64>(0, *counts.begin() - read.size()) : -1;
-    else if (!out.problems.isEmpty() || stopped)
-        missing = unreadRecords(from, structure, read, stopped, &unread);
-    sqlite3_close_v2(from.h);
-    from.h = nullptr;
-    // A journal left beside the rebuilt file would be played back into it.
-    if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
-        out.exit = Unrecoverable;
-        out.messages << QStringLiteral("cannot remove %1, which would undo the repair; the rebuilt file is %2").arg(journal, fixed);
-        return out;
-    }
-    if (::rename(fixed.toUtf8().constData(), path.toUtf8().constData()) != 0) {
-        out.exit = Unrecoverable;
-        out.messages << QStringLiteral("cannot replace %1; the rebuilt file is %2").arg(name, fixed);
-        return out;
-    }
-
-    for (qint64 rid : refused)
-        damaged.remove(rid);
-    damaged.intersect(read);
-    out.damaged = sorted(damaged);
-    out.refused = sorted(refused);
-    out.lostNumbers = sorted(QSet<qint64>(unread.begin(), unread.end()) + refused);
-    out.lost = missing < 0 ? -1 : missing + refused.size();
-    out.damageFound = !out.problems.isEmpty() || stopped || out.lost != 0 || !out.damaged.isEmpty();
-    const qsizetype n = out.problems.size();
-    const QString found = n >= kCheckLimit ? QStringLiteral("%1 or more").arg(n) : QString::number(n);
-    if (!out.damageFound)
-        out.messages << QStringLiteral("%1: no damage found").arg(name);
-    else if (!out.problems.isEmpty())
-        out.messages << QStringLiteral("%1: %2 problem(s) found, first: %3").arg(name, found, out.problems.first());
-    else
-        out.messages << QStringLiteral("%1: damage found in its records").arg(name);
-    out.messages << QStringLiteral("%1 rebuilt: %2 record(s) kept; the original is kept as %3").arg(name).arg(out.kept).arg(backup);
-    if (missing < 0) {
-        out.messages << QStringLiteral("some records of %1 could not be read; %2 still holds them").arg(name, backup);
-    } else if (missing > 0) {
-        QString numbers = stretches(unread, &out.unreadable);
-        if (unread.isEmpty())
-            numbers = QStringLiteral("numbers unknown");
-        else
-            numbers = (unread.size() < missing   ? QStringLiteral("among them numbers ")
-                       : unread.size() > missing ? QStringLiteral("from among numbers ")
-                                                 : QStringLiteral("numbers "))
-                      + numbers;
-        out.messages << QStringLiteral("%1 record(s) of %2 could not be read (%3); %4 still holds them").arg(missing).arg(name, numbers, backup);
-    }
-    if (!refused.isEmpty())
-        out.messages << QStringLiteral("%1 record(s) of %2 left out, refused by a unique key: another record kept holds the same values (numbers %3); %4 still holds them")
-                            .arg(refused.size()).arg(name, stretches(out.refused), backup);
-    if (!damaged.isEmpty())
-        out.messages << QStringLiteral("%1 record(s) of %2 kept that may be damaged (numbers %3); %4 holds them as found")
-                            .arg(damaged.size()).arg(name, stretches(out.damaged), backup);
-    if (out.lost != 0 || !damaged.isEmpty())
-        out.exit = Lost;
-    return out;
+    return Repair(name, example).run();
 }
 
 } // namespace tbk::datfix
