@@ -460,7 +460,10 @@ sqlite3_stmt *prepare(const QString &sql, const QString &label) {
 }
 
 void bind(sqlite3_stmt *stmt, int i, const QVariant &v) {
-    if (v.typeId() == QMetaType::QString) {
+    if (v.metaType() == QMetaType::fromType<SqlPointer>()) {
+        const SqlPointer p = v.value<SqlPointer>();
+        sqlite3_bind_pointer(stmt, i, p.to, p.type, nullptr);
+    } else if (v.typeId() == QMetaType::QString) {
         const QByteArray u = v.toString().toUtf8();
         sqlite3_bind_text(stmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     } else if (v.typeId() == QMetaType::Double) {
