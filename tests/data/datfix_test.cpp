@@ -1,6 +1,8 @@
 // The repair program, run as the File Manager runs it.
 #include "support.h"
 
+#include "tools/datfix/repair.h"
+
 #include "runtime/data/transaction.h"
 #include "runtime/data/upgrader.h"
 
@@ -18,6 +20,10 @@
 using namespace tbk;
 using namespace tbk::data;
 using namespace datatest;
+using tbk::datfix::Damaged;
+using tbk::datfix::Lost;
+using tbk::datfix::Repaired;
+using tbk::datfix::Unrecoverable;
 
 namespace {
 
@@ -334,7 +340,7 @@ TEST_F(Datfix, ChangedValuesTheKeysOrTheTextShowAreNamed) {
     patch(notes + 100, "\xff");
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 6) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("2 record(s) of tbkdata.dat kept that may be damaged (numbers 150, 200)"))) << r.output.toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records")), 400);
 }
@@ -349,7 +355,7 @@ TEST_F(Datfix, AColumnNamedOtherwiseKeepsItsValues) {
     patch(at + 11, "s");
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Repaired) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("problem(s) found"))) << r.output.toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT ChartNumber FROM records WHERE _rid=5")), 7);
 }
@@ -369,7 +375,7 @@ TEST_F(Datfix, TangledOverflowChainsNameTheirRecordsDamaged) {
     patch((c - 1) * 512, be(c));
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 6) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("3 record(s) of tbkdata.dat kept that may be damaged (numbers 1-3)"))) << r.output.toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records")), 40);
 }
@@ -383,7 +389,7 @@ TEST_F(Datfix, ADamagedFirstPageStillGivesBackEveryRecord) {
         makeSongs(400, 1500);
         patch(at, bytes);
         const Outcome r = datfix(at ? command : QStringList{QStringLiteral("tbkdata.dat")});
-        EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+        EXPECT_EQ(r.exit, Repaired) << r.output.toStdString();
         EXPECT_TRUE(r.output.contains(QStringLiteral("400 record(s) kept"))) << r.output.toStdString();
         EXPECT_TRUE(missingAfterRepair(400).isEmpty());
     }
@@ -482,7 +488,7 @@ TEST_F(DatfixPages, AFreeListPointerToALeafHidesNoRows) {
     patch(32, be(quint32(leaf)) + be(1));
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Repaired) << r.output.toStdString();
     EXPECT_TRUE(missingAfterRepair().isEmpty());
 }
 
@@ -493,7 +499,7 @@ TEST_F(DatfixPages, ARecordEveryKeyListsAndThePagesGaveBackIsNotLost) {
     overwrite(sql(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='tbk_count'")));
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Repaired) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("problem(s) found"))) << r.output.toStdString();
     EXPECT_TRUE(missingAfterRepair().isEmpty());
 }

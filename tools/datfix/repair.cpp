@@ -1030,8 +1030,7 @@ private:
         if (!damaged_.isEmpty())
             out_.messages << QStringLiteral("%1 record(s) of %2 kept that may be damaged (numbers %3); %4 holds them as found")
                                  .arg(damaged_.size()).arg(name_, stretches(out_.damaged), backup_);
-        if (out_.lost != 0 || !damaged_.isEmpty())
-            out_.exit = Lost;
+        out_.exit = out_.lost != 0 ? Lost : !damaged_.isEmpty() ? Damaged : out_.damageFound ? Repaired : Done;
     }
 
     Outcome out_;

@@ -9,7 +9,9 @@
 
 namespace tbk::datfix {
 
-enum Exit { Done = 0, Usage = 1, Missing = 2, NotOurs = 3, InUse = 4, Unrecoverable = 5, Lost = 6 };
+// Done: no damage found. Repaired: damage found, every record kept as written. Damaged: every
+// record kept, some may not be as written. Lost: records left out.
+enum Exit { Done = 0, Usage = 1, Missing = 2, NotOurs = 3, InUse = 4, Unrecoverable = 5, Lost = 6, Repaired = 7, Damaged = 8 };
 
 struct Outcome {
     int exit = Done;
