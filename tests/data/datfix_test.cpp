@@ -11,11 +11,9 @@
 #include <QFileInfo>
 
 #include <csignal>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tbk;
 using namespace tbk::data;
@@ -32,14 +30,19 @@ struct Outcome {
     QString output;
 };
 
-// `fileSize`: the most any file the run writes may hold (RLIMIT_FSIZE), when given.
-Outcome datfix(const QStringList &args, rlim_t fileSize = RLIM_INFINITY) {
+constexpr uid_t kAnotherAccount = 65534;
+
+// `fileSize`: the most any file the run writes may hold (RLIMIT_FSIZE), when given; `user`: the
+// account it runs as (the test's own when 0).
+Outcome datfix(const QStringList &args, rlim_t fileSize = RLIM_INFINITY, uid_t user = 0) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([fileSize] {
+    p.setChildProcessModifier([fileSize, user] {
         const rlimit limit{fileSize, fileSize};
         ::signal(SIGXFSZ, SIG_IGN);
         ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (user && (::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(100);
     });
     p.start(QStringLiteral(TBK_DATFIX), args);
     p.waitForFinished(30000);
@@ -502,6 +505,76 @@ TEST_F(DatfixPages, ARecordEveryKeyListsAndThePagesGaveBackIsNotLost) {
     EXPECT_EQ(r.exit, Repaired) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("problem(s) found"))) << r.output.toStdString();
     EXPECT_TRUE(missingAfterRepair().isEmpty());
+}
+
+// A crash left a journal beside a file the user may not write, or a journal the user may not
+// write: it cannot be played back, and the run changes nothing, least of all the read-only file.
+TEST_F(Datfix, AFileOrJournalAfterACrashThatIsReadOnlyIsLeftAsFound) {
+    createAndOpen({&CF, &PLA});
+    closeAll();
+    ASSERT_EQ(runChild({QStringLiteral("crash"), QStringLiteral("40")}), 99);
+    const auto bytes = [](const QString &name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString file = QStringLiteral("tbkdata.dat"), journal = QStringLiteral("tbkdata.dat-journal");
+    const QByteArray fileBytes = bytes(file), journalBytes = bytes(journal);
+    ASSERT_FALSE(journalBytes.isEmpty());
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const QString &name : {file, journal}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(QFile::setPermissions(name, readOnly));
+        const Outcome r = datfix(command);
+        EXPECT_EQ(r.exit, Unrecoverable) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QStringLiteral("cannot open %1 for reading and writing: Permission denied (the journal a "
+                                                     "crash left cannot be played back until then); make it readable and writable")
+                                          .arg(name)))
+            << r.output.toStdString();
+        EXPECT_EQ(bytes(file), fileBytes);
+        EXPECT_EQ(bytes(journal), journalBytes);
+        EXPECT_EQ(QFileInfo(name).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), readOnly);
+        EXPECT_FALSE(QFile::exists(QStringLiteral("tbkdata.dat.bak")));
+        ASSERT_TRUE(QFile::setPermissions(name, readOnly | QFile::WriteOwner));
+    }
+}
+
+// Another account's file, readable or not, with its lock companion or without, and a lock
+// companion of another account's: the run says what the system said and what to do, not that
+// the file is in use, and changes nothing.
+TEST_F(Datfix, AFileOfAnotherAccountIsRefusedWithTheSystemsReason) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another account needs the administrator's rights";
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                   | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(QStringLiteral("."), all));
+    const QString lock = QStringLiteral("tbkdata.dat-lock");
+    const struct {
+        QFile::Permissions mode;
+        bool lockThere;
+        const char *said;
+    } cases[] = {
+        {QFile::ReadOwner | QFile::WriteOwner, true, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
+        {QFile::ReadOwner | QFile::WriteOwner, false, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
+        {QFile::ReadOwner | QFile::ReadOther, true, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther, true,
+         "cannot lock tbkdata.dat through tbkdata.dat-lock: Permission denied; make that file writable"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        QFile::remove(lock);
+        if (c.lockThere) {
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFile::setPermissions(QStringLiteral("tbkdata.dat"), c.mode));
+        const Outcome r = datfix(command, RLIM_INFINITY, kAnotherAccount);
+        EXPECT_EQ(r.exit, Unrecoverable) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QLatin1String(c.said))) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QStringLiteral("in use"))) << r.output.toStdString();
+        EXPECT_FALSE(QFile::exists(QStringLiteral("tbkdata.dat.bak")));
+    }
+    ASSERT_TRUE(MUS.open());
+    EXPECT_EQ(MUS.records(), 400);
 }
 
 } // namespace

@@ -12,11 +12,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tbk::datfix {
@@ -62,14 +64,15 @@ bool looksLikeDatabase(const QString &path) {
 // rolls the file back; once it is gone SQLite takes the journal for a finished commit's. The
 // backup's journal goes without the name, so that the backup still rolls back to the records
 // held before the commit after the program has rolled back the other files and removed it.
-bool copyJournal(const QString &from, const QString &to) {
+// The error text when it cannot.
+QString copyJournal(const QString &from, const QString &to) {
     static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return in.errorString();
     QByteArray j = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return false;
+        return in.errorString();
     const qsizetype n = j.size();
     if (n >= 20 && j.endsWith(magic)) {
         const quint32 length = be(j, n - 16);
@@ -83,10 +86,9 @@ bool copyJournal(const QString &from, const QString &to) {
         }
     }
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly) || out.write(j) != j.size())
-        return false;
-    out.close();
-    return out.error() == QFileDevice::NoError;
+    if (out.open(QIODevice::WriteOnly) && out.write(j) == j.size())
+        out.close();
+    return out.error() == QFileDevice::NoError ? QString() : out.errorString();
 }
 
 QString metaValue(Db &db, const char *name) {
@@ -288,22 +290,47 @@ QString freeBackupName(const QString &name) {
     return backup;
 }
 
+// The run's hold on the file: the lock the program's stations take on its "-lock" companion.
 class Lock {
 public:
     explicit Lock(const QString &path) {
         fd_ = ::open((path + QStringLiteral("-lock")).toUtf8().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        ok_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        if (fd_ < 0)
+            error_ = errno;
+        else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+            error_ = errno == EWOULDBLOCK ? 0 : errno;
+        else
+            ok_ = true;
     }
     ~Lock() {
         if (fd_ >= 0)
             ::close(fd_);
     }
     bool ok() const { return ok_; }
+    // Why it was not taken when another program holds it not: the system's reason.
+    int error() const { return error_; }
 
 private:
     int fd_ = -1;
     bool ok_ = false;
+    int error_ = 0;
 };
+
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Whether the user may read and write the file: the system's reason when not. A file whose
+// mode lets nobody write it is read-only also for an administrator, who is never refused.
+QString accessProblem(const QString &path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return reason(errno);
+    if (::access(p.constData(), R_OK | W_OK) != 0)
+        return reason(errno);
+    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return reason(EACCES);
+    return {};
+}
 
 struct Value {
     int type = SQLITE_NULL;
@@ -834,7 +861,23 @@ private:
             out_.messages << QStringLiteral("%1: file not found").arg(name_);
             return false;
         }
+        // The file is rebuilt in its place, and a journal left by a crash is played back into it:
+        // both must be the user's to write. A read-only file is never replaced.
+        const bool hotJournal = QFileInfo::exists(journal_);
+        for (const QString &file : hotJournal ? QStringList{path_, journal_} : QStringList{path_}) {
+            const QString why = accessProblem(file);
+            if (why.isEmpty())
+                continue;
+            const QString notPlayed = hotJournal ? QStringLiteral(" (the journal a crash left cannot be played back until then)") : QString();
+            return refuse(Unrecoverable, QStringLiteral("cannot open %1 for reading and writing: %2%3; make it readable and writable "
+                                                        "for you, or have its owner repair it, and try again; nothing was changed")
+                                             .arg(file == path_ ? name_ : name_ + QStringLiteral("-journal"), why, notPlayed));
+        }
         lock_ = std::make_unique<Lock>(path_);
+        if (!lock_->ok() && lock_->error())
+            return refuse(Unrecoverable, QStringLiteral("cannot lock %1 through %1-lock: %2; make that file writable for you "
+                                                        "(or remove it while no program uses %1) and try again; nothing was changed")
+                                             .arg(name_, reason(lock_->error())));
         if (!lock_->ok()) {
             out_.exit = InUse;
             out_.messages << QStringLiteral("%1 is in use; close the program and try again").arg(name_);
@@ -843,11 +886,11 @@ private:
         // Keep the original exactly as found, with a journal left by a crash: opening it may roll
         // that back. A refusal takes the copy away again.
         backup_ = freeBackupName(name_);
-        if (!QFile::copy(path_, backup_))
-            return refuse(Unrecoverable, QStringLiteral("cannot keep a copy of %1 as %2; nothing was changed").arg(name_, backup_));
-        if (QFileInfo::exists(journal_) && !copyJournal(journal_, backup_ + QStringLiteral("-journal")))
-            return refuse(Unrecoverable, QStringLiteral("cannot keep a copy of %1 as %2; nothing was changed")
-                                             .arg(journal_, backup_ + QStringLiteral("-journal")));
+        const QString cannotCopy = QStringLiteral("cannot keep a copy of %1 as %2: %3; nothing was changed");
+        if (QFile in(path_); !in.copy(backup_))
+            return refuse(Unrecoverable, cannotCopy.arg(name_, backup_, in.errorString()));
+        if (const QString why = hotJournal ? copyJournal(journal_, backup_ + QStringLiteral("-journal")) : QString(); !why.isEmpty())
+            return refuse(Unrecoverable, cannotCopy.arg(journal_, backup_ + QStringLiteral("-journal"), why));
 
         QString why;
         QFile ex(example_);
