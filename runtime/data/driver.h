@@ -28,6 +28,8 @@ void registerCollation(sqlite3 *db);
 // The file object whose disk file is the connection's main database.
 void setMainFile(DataFile *file);
 DataFile *mainFile();
+// Whether opening the connection made that file (the main file, when it was missing).
+bool madeByConnection(const QString &absPath);
 
 namespace driver {
 

@@ -384,10 +384,11 @@ TEST_F(Datfix, TangledOverflowChainsNameTheirRecordsDamaged) {
 }
 
 // Page 1 written over (repaired without the example file: the structure the file keeps is found
-// on its pages), or only its page size: every row comes back from the pages, and the count kept
-// on them says that none was lost.
+// on its pages), or only its page size, or its text encoding: every row comes back from the
+// pages, and the count kept on them says that none was lost.
 TEST_F(Datfix, ADamagedFirstPageStillGivesBackEveryRecord) {
-    const std::pair<qint64, QByteArray> damage[] = {{0, QByteArray(4096, '\0')}, {16, QByteArray("\0\3", 2)}};
+    const std::pair<qint64, QByteArray> damage[] = {
+        {0, QByteArray(4096, '\0')}, {16, QByteArray("\0\3", 2)}, {56, QByteArray("\0\0\0\3", 4)}};
     for (const auto &[at, bytes] : damage) {
         makeSongs(400, 1500);
         patch(at, bytes);
@@ -396,6 +397,16 @@ TEST_F(Datfix, ADamagedFirstPageStillGivesBackEveryRecord) {
         EXPECT_TRUE(r.output.contains(QStringLiteral("400 record(s) kept"))) << r.output.toStdString();
         EXPECT_TRUE(missingAfterRepair(400).isEmpty());
     }
+}
+
+// A file cut to nothing is told empty, and left so.
+TEST_F(Datfix, AnEmptyFileIsToldEmpty) {
+    ASSERT_TRUE(QFile::resize(QStringLiteral("tbkdata.dat"), 0));
+    const Outcome r = datfix(command);
+    EXPECT_EQ(r.exit, Unrecoverable);
+    EXPECT_EQ(r.output, QStringLiteral("datfix: tbkdata.dat is empty: it holds no records; nothing was changed\n"));
+    EXPECT_EQ(QFileInfo(QStringLiteral("tbkdata.dat")).size(), 0);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("tbkdata.dat.bak")));
 }
 
 // The new file cannot be written whole: the run ends with the write's own error, the original

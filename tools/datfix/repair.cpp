@@ -52,12 +52,17 @@ quint32 be(const uchar *p, int n) {
 
 quint32 be(const QByteArray &bytes, qsizetype at) { return be(reinterpret_cast<const uchar *>(bytes.constData()) + at, 4); }
 
-bool looksLikeDatabase(const QString &path) {
+// The first page's header, as much of it as the file holds.
+QByteArray headerOf(const QString &path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
 }
+
+bool looksLikeDatabase(const QByteArray &header) { return header.startsWith(QByteArray("SQLite format 3\0", 16)); }
+
+// The program writes its texts in UTF-8 only (0: not yet set); SQLite would read every text of a
+// file whose header names another encoding wrongly.
+bool saysUtf8(const QByteArray &header) { return header.size() >= 60 && be(header, 56) <= 1; }
 
 // A journal left by a commit over several files ends with the name of the super-journal whose
 // removal completes that commit. While that is there the commit is unfinished, and the journal
@@ -861,6 +866,11 @@ private:
             out_.messages << QStringLiteral("%1: file not found").arg(name_);
             return false;
         }
+        if (QFileInfo(path_).size() == 0) {
+            out_.exit = Unrecoverable;
+            out_.messages << QStringLiteral("%1 is empty: it holds no records; nothing was changed").arg(name_);
+            return false;
+        }
         // The file is rebuilt in its place, and a journal left by a crash is played back into it:
         // both must be the user's to write. A read-only file is never replaced.
         const bool hotJournal = QFileInfo::exists(journal_);
@@ -897,9 +907,12 @@ private:
         bool haveStructure = !example_.isEmpty() && ex.open(QIODevice::ReadOnly)
                              && data::schema::parseExample(QString::fromUtf8(ex.readAll()), structure_, &why);
         const QString notOurs = QStringLiteral("%1 is not a data file of this program; nothing was changed").arg(name_);
-        const bool ours = looksLikeDatabase(path_);
+        const QByteArray header = headerOf(path_);
+        const bool ours = looksLikeDatabase(header);
         QString listing = QStringLiteral("its first page is damaged");
-        if (ours) {
+        if (ours && !saysUtf8(header))
+            listing += QStringLiteral(" (it names a text encoding the program never writes)");
+        else if (ours) {
             if (sqlite3_open_v2(path_.toUtf8().constData(), &from_.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
                 return refuse(Unrecoverable, QStringLiteral("cannot open %1: %2; nothing was changed").arg(name_, from_.error()));
             data::registerCollation(from_.h);
