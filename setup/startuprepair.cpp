@@ -108,7 +108,7 @@ void showRepairOutcome(const QString &name, int status, const QString &said) {
         text = QStringLiteral("The Fix Utility repaired %1.").arg(name);
     } else if (status == datfix::Lost || status == datfix::Damaged) {
         text = status == datfix::Lost
-                   ? QStringLiteral("The Fix Utility repaired %1 but could not recover every record (exit status %2).")
+                   ? QStringLiteral("The Fix Utility repaired %1 but left records out of it (exit status %2).")
                    : QStringLiteral("The Fix Utility repaired %1 and kept every record, but some may be damaged (exit status %2).");
         text = text.arg(name).arg(status);
         title = QStringLiteral("Warning");

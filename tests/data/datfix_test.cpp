@@ -588,4 +588,37 @@ TEST_F(Datfix, AFileOfAnotherAccountIsRefusedWithTheSystemsReason) {
     EXPECT_EQ(MUS.records(), 400);
 }
 
+// A disk lost the last write of a leaf, which holds three records as before they were deleted,
+// while the keys and the count say they are gone: they are left out and named. When every page
+// but the count's lost its write instead, every row is kept and the surplus over the count told.
+TEST_F(DatfixPages, RecordsALostWriteBroughtBackAreTold) {
+    const auto bytes = [] {
+        QFile f(QStringLiteral("tbkdata.dat"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const qint64 leaf = pageAt(QStringLiteral("/000/002/")), count = sql(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='tbk_count'"));
+    const qint64 first = 1 + sql(QStringLiteral("SELECT sum(ncell) FROM dbstat WHERE name='records' AND pagetype='leaf' AND path<'/000/002/'"));
+    const QByteArray before = bytes();
+    ASSERT_EQ(sql(QStringLiteral("DELETE FROM records WHERE _rid BETWEEN %1 AND %2").arg(first + 1).arg(first + 3)), 0);
+    const QByteArray after = bytes();
+    patch((leaf - 1) * kPage, before.mid((leaf - 1) * kPage, kPage));
+
+    Outcome r = datfix(command);
+    EXPECT_EQ(r.exit, Lost) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("3 record(s) of tbkdata.dat left out: no key lists them and the file's count agrees, so "
+                                                 "they may have been deleted (numbers %1-%2); tbkdata.dat.bak still holds them")
+                                      .arg(first + 1)
+                                      .arg(first + 3)))
+        << r.output.toStdString();
+    EXPECT_EQ(missingAfterRepair(), (QList<qint64>{first + 1, first + 2, first + 3}));
+
+    ASSERT_TRUE(QFile::resize(QStringLiteral("tbkdata.dat"), before.size()));
+    patch(0, before);
+    patch((count - 1) * kPage, after.mid((count - 1) * kPage, kPage));
+    r = datfix(command);
+    EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("3 record(s) of tbkdata.dat more than its own count says were read and kept"))) << r.output.toStdString();
+    EXPECT_TRUE(missingAfterRepair().isEmpty());
+}
+
 } // namespace

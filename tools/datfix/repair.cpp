@@ -246,26 +246,51 @@ QList<qint64> sorted(const QSet<qint64> &set) {
     return list;
 }
 
-// The records that could not be read: a key that lists every record (and agrees with the
-// file's count) names them all; else the count says how many and the keys which ones (a damaged
-// key page can name positions never given out: only those up to the highest count). -1 when
-// neither knows and reading stopped at damage.
-qint64 unreadRecords(Db &db, const FileStructure &s, const QSet<qint64> &read, bool stopped, QList<qint64> *lost) {
+// The rows read set beside the file's own count and the positions its keys list.
+struct CountCheck {
+    qint64 missing = 0;       // records not read; -1: some, how many is unknown
+    QList<qint64> unread;     // their numbers, or those the keys list that were not read
+    QSet<qint64> unlisted;    // rows read that no key lists, while the count agrees with the keys
+    qint64 surplus = 0;       // rows read beyond the count, which ones unknown
+};
+
+// A key that lists every record and agrees with the file's count names the records not read,
+// and the rows read that it does not list are records deleted that a write lost brought back.
+// Else the count says how many are missing (or how many too many were read) and the keys which
+// ones (a damaged key page can name positions never given out: only those up to the highest
+// count). Missing -1 when neither knows and reading stopped at damage.
+CountCheck checkCount(Db &db, const FileStructure &s, const QSet<qint64> &read, bool stopped) {
+    CountCheck out;
     const KeyPositions keys = positionsInKeys(db, s);
     const qint64 count = recordCount(db);
     if (keys.haveComplete && (count < 0 || count == keys.complete.size())) {
-        *lost = sorted(keys.complete - read);
-        return lost->size();
+        out.unread = sorted(keys.complete - read);
+        out.missing = out.unread.size();
+        if (count >= 0)
+            out.unlisted = read - keys.complete;
+        return out;
     }
     const qint64 highest = highestPosition(db, read);
     QSet<qint64> notRead;
     for (qint64 rid : keys.listed)
         if (rid >= 1 && rid <= highest && !read.contains(rid))
             notRead.insert(rid);
-    *lost = sorted(notRead);
-    if (count >= 0)
-        return qMax<qint64>(0, count - read.size());
-    return lost->isEmpty() && stopped ? -1 : lost->size();
+    out.unread = sorted(notRead);
+    if (count >= 0) {
+        out.missing = qMax<qint64>(0, count - read.size());
+        out.surplus = qMax<qint64>(0, read.size() - count);
+    } else {
+        out.missing = out.unread.isEmpty() && stopped ? -1 : out.unread.size();
+    }
+    return out;
+}
+
+// "3,17,40" for a statement.
+QString numbers(const QSet<qint64> &set) {
+    QStringList parts;
+    for (qint64 n : set)
+        parts << QString::number(n);
+    return parts.join(QLatin1Char(','));
 }
 
 // "3, 17-40, 52", the first few stretches only.
@@ -1026,17 +1051,43 @@ private:
         return true;
     }
 
-    // What the new file lacks or holds otherwise than the original's keys and count say.
+    // What the new file lacks or holds otherwise than the original's keys and count say. The
+    // count is always compared with the rows: a write the disk lost can leave every page
+    // readable and the keys in agreement with what it holds.
     void compare() {
         if (readable_ && !out_.problems.isEmpty())
             damaged_ += disagreeingWithKeys(from_, to_, structure_);
-        if (!readable_)   // the count the pages hold, when they hold one
-            missing_ = counts_.size() == 1 ? qMax<qint64>(0, *counts_.begin() - read_.size()) : -1;
-        else if (!out_.problems.isEmpty() || stopped_)
-            missing_ = unreadRecords(from_, structure_, read_, stopped_, &unread_);
+        if (!readable_) {   // the count the pages hold, when they hold one
+            if (counts_.size() == 1) {
+                count_.missing = qMax<qint64>(0, *counts_.begin() - read_.size());
+                count_.surplus = qMax<qint64>(0, read_.size() - *counts_.begin());
+            } else {
+                count_.missing = -1;
+            }
+            return;
+        }
+        const qint64 count = recordCount(from_);
+        if (!out_.problems.isEmpty() || stopped_ || (count >= 0 && count != read_.size()))
+            count_ = checkCount(from_, structure_, read_, stopped_);
+        count_.unlisted -= refused_;
     }
 
+    // The new file, less the rows that may have been deleted, in the original's place.
     bool write() {
+        if (!count_.unlisted.isEmpty()) {
+            QString error;
+            for (const QString &sql : {QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM records WHERE _rid IN (%1)").arg(numbers(count_.unlisted)),
+                                       QStringLiteral("COMMIT")})
+                if (error.isEmpty() && !exec(to_, sql))
+                    error = to_.error();
+            if (!error.isEmpty()) {
+                sqlite3_close_v2(to_.h);
+                to_.h = nullptr;
+                QFile::remove(fixed_);
+                return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
+            }
+            out_.kept -= count_.unlisted.size();
+        }
         sqlite3_close_v2(to_.h);
         to_.h = nullptr;
         sqlite3_close_v2(from_.h);
@@ -1055,9 +1106,12 @@ private:
         damaged_.intersect(read_);
         out_.damaged = sorted(damaged_);
         out_.refused = sorted(refused_);
-        out_.lostNumbers = sorted(QSet<qint64>(unread_.begin(), unread_.end()) + refused_);
-        out_.lost = missing_ < 0 ? -1 : missing_ + refused_.size();
-        out_.damageFound = !out_.problems.isEmpty() || stopped_ || out_.lost != 0 || !out_.damaged.isEmpty();
+        const QList<qint64> &unread = count_.unread;
+        const qint64 missing = count_.missing;
+        out_.lostNumbers = sorted(QSet<qint64>(unread.begin(), unread.end()) + refused_ + count_.unlisted);
+        out_.lost = missing < 0 ? -1 : missing + refused_.size() + count_.unlisted.size();
+        out_.surplus = count_.surplus;
+        out_.damageFound = !out_.problems.isEmpty() || stopped_ || out_.lost != 0 || !out_.damaged.isEmpty() || out_.surplus;
         const qsizetype n = out_.problems.size();
         const QString found = n >= kCheckLimit ? QStringLiteral("%1 or more").arg(n) : QString::number(n);
         if (!out_.damageFound)
@@ -1067,26 +1121,36 @@ private:
         else
             out_.messages << QStringLiteral("%1: damage found in its records").arg(name_);
         out_.messages << QStringLiteral("%1 rebuilt: %2 record(s) kept; the original is kept as %3").arg(name_).arg(out_.kept).arg(backup_);
-        if (missing_ < 0) {
+        if (missing < 0) {
             out_.messages << QStringLiteral("some records of %1 could not be read; %2 still holds them").arg(name_, backup_);
-        } else if (missing_ > 0) {
-            QString numbers = stretches(unread_, &out_.unreadable);
-            if (unread_.isEmpty())
+        } else if (missing > 0) {
+            QString numbers = stretches(unread, &out_.unreadable);
+            if (unread.isEmpty())
                 numbers = QStringLiteral("numbers unknown");
             else
-                numbers = (unread_.size() < missing_   ? QStringLiteral("among them numbers ")
-                           : unread_.size() > missing_ ? QStringLiteral("from among numbers ")
-                                                       : QStringLiteral("numbers "))
+                numbers = (unread.size() < missing   ? QStringLiteral("among them numbers ")
+                           : unread.size() > missing ? QStringLiteral("from among numbers ")
+                                                     : QStringLiteral("numbers "))
                           + numbers;
-            out_.messages << QStringLiteral("%1 record(s) of %2 could not be read (%3); %4 still holds them").arg(missing_).arg(name_, numbers, backup_);
+            out_.messages << QStringLiteral("%1 record(s) of %2 could not be read (%3); %4 still holds them").arg(missing).arg(name_, numbers, backup_);
         }
+        if (!count_.unlisted.isEmpty())
+            out_.messages << QStringLiteral("%1 record(s) of %2 left out: no key lists them and the file's count agrees, so they may have "
+                                            "been deleted (numbers %3); %4 still holds them")
+                                 .arg(count_.unlisted.size()).arg(name_, stretches(sorted(count_.unlisted)), backup_);
+        if (out_.surplus)
+            out_.messages << QStringLiteral("%1 record(s) of %2 more than its own count says were read and kept: some of them may have been deleted")
+                                 .arg(out_.surplus).arg(name_);
         if (!refused_.isEmpty())
             out_.messages << QStringLiteral("%1 record(s) of %2 left out, refused by a unique key: another record kept holds the same values (numbers %3); %4 still holds them")
                                  .arg(refused_.size()).arg(name_, stretches(out_.refused), backup_);
         if (!damaged_.isEmpty())
             out_.messages << QStringLiteral("%1 record(s) of %2 kept that may be damaged (numbers %3); %4 holds them as found")
                                  .arg(damaged_.size()).arg(name_, stretches(out_.damaged), backup_);
-        out_.exit = out_.lost != 0 ? Lost : !damaged_.isEmpty() ? Damaged : out_.damageFound ? Repaired : Done;
+        out_.exit = out_.lost != 0                         ? Lost
+                    : !damaged_.isEmpty() || out_.surplus ? Damaged
+                    : out_.damageFound                    ? Repaired
+                                                          : Done;
     }
 
     Outcome out_;
@@ -1101,9 +1165,7 @@ private:
     // The walk's findings.
     bool stopped_ = false;    // SQLite's read stopped at damage
     QSet<qint64> read_, refused_, damaged_, counts_;
-    // The comparison's.
-    QList<qint64> unread_;
-    qint64 missing_ = 0;
+    CountCheck count_;        // the comparison's
 };
 
 } // namespace
