@@ -621,4 +621,45 @@ TEST_F(DatfixPages, RecordsALostWriteBroughtBackAreTold) {
     EXPECT_TRUE(missingAfterRepair().isEmpty());
 }
 
+// A whole record's cell written into a leaf's pointer array, its first pointer led there, and
+// the inner page above the leaf written over: the walk of the pages makes no record of it.
+TEST_F(DatfixPages, ARecordInThePointerArrayIsNotMadeUp) {
+    ASSERT_EQ(sql(QStringLiteral("CREATE TEMP TABLE t AS SELECT * FROM records WHERE _rid=1; "
+                                 "UPDATE t SET _rid=9000, ID=9000, Title='song 9000'; INSERT INTO records SELECT * FROM t")),
+              0);
+    const qint64 at = onTablePage("song 9000");
+    ASSERT_GE(at, 0);
+    QFile f(QStringLiteral("tbkdata.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray page = f.readAll().mid(at / kPage * kPage, kPage);
+    f.close();
+    const auto u16 = [&](int i) { return int(uchar(page[i])) << 8 | uchar(page[i + 1]); };
+    int start = 0;
+    for (int c = 0, cells = u16(3); c < cells; ++c)
+        if (const int p = u16(8 + 2 * c); p <= at % kPage && p > start)
+            start = p;
+    const auto varint = [&](int &i) {
+        quint64 v = 0;
+        while (uchar(page[i]) & 0x80)
+            v = v << 7 | (uchar(page[i++]) & 0x7f);
+        return v << 7 | uchar(page[i++]);
+    };
+    int i = start;
+    const int length = int(varint(i));
+    varint(i);
+    const QByteArray cell = page.mid(start, i - start + length);
+    ASSERT_EQ(sql(QStringLiteral("DELETE FROM records WHERE _rid=9000")), 0);
+
+    const qint64 leaf = pageAt(QStringLiteral("/000/002/"));
+    overwrite(pageAt(QStringLiteral("/000/")));   // SQLite reaches none of its leaves
+    patch((leaf - 1) * kPage + 10, cell);
+    patch((leaf - 1) * kPage + 8, be(10, 2));
+    const Outcome r = datfix(command);
+    EXPECT_EQ(r.exit, Lost) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(QStringLiteral("9000"))) << r.output.toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE _rid>%1").arg(kSongs)), 0);
+    EXPECT_TRUE(r.output.contains(QStringLiteral(" %1 record(s) of tbkdata.dat could not be read").arg(missingAfterRepair().size())))
+        << r.output.toStdString();
+}
+
 } // namespace
