@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -660,6 +661,49 @@ TEST_F(DatfixPages, ARecordInThePointerArrayIsNotMadeUp) {
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE _rid>%1").arg(kSongs)), 0);
     EXPECT_TRUE(r.output.contains(QStringLiteral(" %1 record(s) of tbkdata.dat could not be read").arg(missingAfterRepair().size())))
         << r.output.toStdString();
+}
+
+// A crash cut off a commit that changed every title, and its journal was then damaged: a
+// record's checksum, its end cut off, its header. The records that keep a change the journal
+// could not undo are named, exactly (a journal cut short cannot tell which pages it lost: that
+// is said), and no record is said to be lost.
+TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
+    const qint64 record = 4 + 4096 + 4;
+    const std::function<void(QByteArray &)> damage[] = {
+        [&](QByteArray &j) { j[512 + 20 * record + 4 + 4096 - 200] = char(j[512 + 20 * record + 4 + 4096 - 200] ^ 0x55); },
+        [&](QByteArray &j) { j.truncate(512 + 20 * record + 100); },
+        [](QByteArray &j) { j[0] = char(j[0] ^ 1); },
+    };
+    for (const auto &hurt : damage) {
+        makeSongs(400, 1500);
+        createAndOpen({&CF, &PLA});
+        closeAll();
+        ASSERT_EQ(runChild({QStringLiteral("crash"), QStringLiteral("40")}), 99);
+        QFile f(QStringLiteral("tbkdata.dat-journal"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray j = f.readAll();
+        hurt(j);
+        ASSERT_TRUE(f.resize(0) && f.seek(0) && f.write(j) == j.size());
+        f.close();
+        const Outcome r = datfix(command);
+        EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QStringLiteral("could not be read"))) << r.output.toStdString();
+        const qint64 first = sql(QStringLiteral("SELECT min(_rid) FROM records WHERE Title LIKE 'changed%'")),
+                     last = sql(QStringLiteral("SELECT max(_rid) FROM records WHERE Title LIKE 'changed%'"));
+        ASSERT_GT(first, 0);
+        ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE Title LIKE 'changed%'")), last - first + 1);
+        const QString said = &hurt == &damage[1]
+                                 ? QStringLiteral("is damaged: it was cut short, and changes of the unfinished commit on pages it no "
+                                                  "longer holds could not be undone; tbkdata.dat.bak holds the file and its journal as found")
+                                 : QStringLiteral("could not be undone, and %1 record(s) on them may hold its changes (numbers %2-%3)")
+                                       .arg(last - first + 1)
+                                       .arg(first)
+                                       .arg(last);
+        EXPECT_TRUE(r.output.contains(said)) << r.output.toStdString();
+        closeAll();
+        for (const QString &name : QDir().entryList({QStringLiteral("*.bak*"), QStringLiteral("*-mj*"), QStringLiteral("*.dat")}))
+            QFile::remove(name);
+    }
 }
 
 } // namespace

@@ -64,6 +64,26 @@ bool looksLikeDatabase(const QByteArray &header) { return header.startsWith(QByt
 // file whose header names another encoding wrongly.
 bool saysUtf8(const QByteArray &header) { return header.size() >= 60 && be(header, 56) <= 1; }
 
+const QByteArray kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+
+// The name of the super-journal that a journal's end names, and where that name's part begins.
+QString superJournalOf(const QByteArray &j, qsizetype *at) {
+    const qsizetype n = j.size();
+    if (n < 20 || !j.endsWith(kJournalMagic))
+        return {};
+    const quint32 length = be(j, n - 16);
+    if (!length || length > quint32(n - 20))
+        return {};
+    const QByteArray super = j.mid(n - 16 - length, length);
+    quint32 sum = 0;
+    for (char c : super)
+        sum += quint32(int(c));   // as SQLite sums it: the bytes as plain chars
+    if (sum != be(j, n - 12))
+        return {};
+    *at = n - 20 - length;
+    return QString::fromUtf8(super);
+}
+
 // A journal left by a commit over several files ends with the name of the super-journal whose
 // removal completes that commit. While that is there the commit is unfinished, and the journal
 // rolls the file back; once it is gone SQLite takes the journal for a finished commit's. The
@@ -71,29 +91,86 @@ bool saysUtf8(const QByteArray &header) { return header.size() >= 60 && be(heade
 // held before the commit after the program has rolled back the other files and removed it.
 // The error text when it cannot.
 QString copyJournal(const QString &from, const QString &to) {
-    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
     QByteArray j = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
-    const qsizetype n = j.size();
-    if (n >= 20 && j.endsWith(magic)) {
-        const quint32 length = be(j, n - 16);
-        if (length && length <= quint32(n - 20)) {
-            const QByteArray super = j.mid(n - 16 - length, length);
-            quint32 sum = 0;
-            for (char c : super)
-                sum += quint32(int(c));   // as SQLite sums it: the bytes as plain chars
-            if (sum == be(j, n - 12) && QFileInfo::exists(QString::fromUtf8(super)))
-                j.truncate(n - 20 - length);
-        }
-    }
+    qsizetype named = 0;
+    if (QFileInfo::exists(superJournalOf(j, &named)))
+        j.truncate(named);
     QFile out(to);
     if (out.open(QIODevice::WriteOnly) && out.write(j) == j.size())
         out.close();
     return out.error() == QFileDevice::NoError ? QString() : out.errorString();
+}
+
+// What playing back a journal left by a crash cannot undo. SQLite stops at the first record
+// whose checksum fails (or whose page number is 0), and plays back nothing when the first header
+// is damaged: the pages of the records from there on that the unfinished commit wrote (they are
+// not as the journal keeps them) keep what it wrote.
+struct JournalCheck {
+    bool damaged = false;
+    bool cutShort = false;       // records are missing: which pages they held is unknown
+    QSet<quint32> notUndone;
+};
+
+JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 dbPageSize, quint32 dbPages) {
+    JournalCheck out;
+    QFile f(path), db(dbPath);
+    if (!f.open(QIODevice::ReadOnly) || !db.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray j = f.readAll();
+    // A commit over several files whose super-journal is gone is finished: nothing is played back.
+    qsizetype named = 0;
+    if (const QString super = superJournalOf(j, &named); !super.isEmpty() && !QFileInfo::exists(super))
+        return out;
+    const auto plausible = [](quint32 v, quint32 low) { return v >= low && v <= 65536 && !(v & (v - 1)); };
+    quint32 sector = 512, pageSize = dbPageSize, pages = dbPages;
+    bool stopped = false;
+    QSet<quint32> restored;
+    for (qint64 at = 0, segment = 0; at + 28 <= j.size(); ++segment) {
+        const bool good = j.mid(at, 8) == kJournalMagic;
+        if (!good && segment > 0)
+            break;   // past the last segment
+        quint32 records = be(j, at + 8);
+        const quint32 init = be(j, at + 12);
+        if (segment == 0) {
+            if (plausible(be(j, at + 20), 512))
+                sector = be(j, at + 20);
+            if (plausible(be(j, at + 24), 512))
+                pageSize = be(j, at + 24);
+            if (good && be(j, at + 16))
+                pages = be(j, at + 16);
+        }
+        if (!good || !pageSize)
+            stopped = out.damaged = true;
+        at += sector;
+        const qint64 record = 8 + qint64(pageSize);
+        if (!good || records == 0 || records == 0xffffffff)
+            records = quint32((j.size() - at) / record);
+        quint32 i = 0;
+        for (; i < records && at + record <= j.size(); ++i, at += record) {
+            const quint32 page = be(j, at);
+            if (!stopped) {
+                quint32 sum = init;
+                for (qint64 k = pageSize - 200; k > 0; k -= 200)
+                    sum += uchar(j[at + 4 + k]);
+                stopped = out.damaged = page == 0 || sum != be(j, at + 4 + pageSize);
+            }
+            if (!stopped) {
+                restored.insert(page);
+            } else if (page >= 1 && page <= pages && !restored.contains(page) && db.seek(qint64(page - 1) * pageSize)
+                       && db.read(pageSize) != j.mid(at + 4, pageSize)) {
+                out.notUndone.insert(page);   // the commit wrote it: the page is not as the journal keeps it
+            }
+        }
+        if (i < records)
+            out.cutShort = out.damaged = true;
+        at = (at + sector - 1) / sector * sector;
+    }
+    return out;
 }
 
 QString metaValue(Db &db, const char *name) {
@@ -119,6 +196,25 @@ QStringList tableNames(Db &db, bool *ok) {
     }
     sqlite3_finalize(st);
     *ok = rc == SQLITE_DONE;
+    return names;
+}
+
+// The b-trees (tables and keys, by name) that have a page among `pages`; all of them, as far as
+// anyone can tell, when the walk cannot be made.
+QSet<QString> treesOn(Db &db, const QSet<quint32> &pages, bool *known) {
+    QSet<QString> names;
+    QStringList list;
+    for (quint32 p : pages)
+        list << QString::number(p);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = "SELECT DISTINCT name FROM dbstat WHERE pageno IN (" + list.join(QLatin1Char(',')).toUtf8() + ')';
+    int rc = sqlite3_prepare_v2(db.h, sql.constData(), -1, &st, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        names.insert(textOf(st, 0));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    *known = rc == SQLITE_DONE;
     return names;
 }
 
@@ -186,6 +282,8 @@ qint64 longestRow(const FileStructure &s, const Columns &cols) {
     return bytes;
 }
 
+const QString kCountTable = QStringLiteral("tbk_count");
+
 // The number of records the file's own count holds; -1 when it keeps none it keeps up.
 qint64 recordCount(Db &db) {
     sqlite3_stmt *st = nullptr;
@@ -206,9 +304,12 @@ struct KeyPositions {
     bool haveComplete = false;
 };
 
-KeyPositions positionsInKeys(Db &db, const FileStructure &s) {
+// `untrusted`: the trees not to be believed (pages a damaged journal could not undo).
+KeyPositions positionsInKeys(Db &db, const FileStructure &s, const QSet<QString> &untrusted) {
     KeyPositions out;
     for (const data::KeyDecl &k : s.keys()) {
+        if (untrusted.contains(data::schema::indexName(k)))
+            continue;
         const QString cond = data::schema::inKeyCondition(s, k);
         const QByteArray sql = QStringLiteral("SELECT _rid FROM records INDEXED BY %1%2")
                                    .arg(data::schema::indexName(k), cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond)
@@ -259,10 +360,10 @@ struct CountCheck {
 // Else the count says how many are missing (or how many too many were read) and the keys which
 // ones (a damaged key page can name positions never given out: only those up to the highest
 // count). Missing -1 when neither knows and reading stopped at damage.
-CountCheck checkCount(Db &db, const FileStructure &s, const QSet<qint64> &read, bool stopped) {
+CountCheck checkCount(Db &db, const FileStructure &s, const QSet<qint64> &read, bool stopped, const QSet<QString> &untrusted) {
     CountCheck out;
-    const KeyPositions keys = positionsInKeys(db, s);
-    const qint64 count = recordCount(db);
+    const KeyPositions keys = positionsInKeys(db, s, untrusted);
+    const qint64 count = untrusted.contains(kCountTable) ? -1 : recordCount(db);
     if (keys.haveComplete && (count < 0 || count == keys.complete.size())) {
         out.unread = sorted(keys.complete - read);
         out.missing = out.unread.size();
@@ -481,21 +582,23 @@ public:
                 QByteArray payload;
                 QList<Value> values;
                 if (payloadOf({n, qint64(rid)}, p + at + used + more, p + end, length, payload) && decode(payload, values)
-                    && row(qint64(rid), values))
+                    && row(qint64(rid), values)) {
                     tableLeaves_.insert(n);
+                    if (watched_.contains(n))
+                        touched_.insert({n, qint64(rid)});
+                }
             }
         }
     }
 
     // The records of the table whose overflow chain shares a page with another's, loops or
     // leaves the file.
-    QSet<qint64> brokenChains() const {
-        QSet<qint64> rids;
-        for (const Cell &c : broken_)
-            if (tableLeaves_.contains(c.leaf))
-                rids.insert(c.rid);
-        return rids;
-    }
+    QSet<qint64> brokenChains() const { return ofTable(broken_); }
+
+    // Pages to watch while the rows are walked, and the records of the table that lie on one of
+    // them, leaf or overflow page.
+    void watch(const QSet<quint32> &pages) { watched_ = pages; }
+    QSet<qint64> onWatchedPages() const { return ofTable(touched_); }
 
 private:
     void measure() {
@@ -566,6 +669,8 @@ private:
             if (const auto o = owner_.constFind(next); o != owner_.constEnd())
                 return broken(&*o);
             owner_.insert(next, cell);
+            if (watched_.contains(next))
+                touched_.insert(cell);
             int present = 0;
             const QByteArray o = page(next, &present);
             const int take = int(qMin<qint64>(usable_ - 4, qint64(length) - out.size()));
@@ -615,6 +720,14 @@ private:
         return true;
     }
 
+    QSet<qint64> ofTable(const QSet<Cell> &cells) const {
+        QSet<qint64> rids;
+        for (const Cell &c : cells)
+            if (tableLeaves_.contains(c.leaf))
+                rids.insert(c.rid);
+        return rids;
+    }
+
     QFile f_;
     int size_ = 0, usable_ = 0;
     quint32 count_ = 0;
@@ -622,6 +735,8 @@ private:
     QHash<quint32, Cell> owner_;   // overflow page -> the cell whose chain reached it first
     QSet<Cell> broken_;
     QSet<quint32> tableLeaves_;
+    QSet<quint32> watched_;
+    QSet<Cell> touched_;
 };
 
 constexpr int kSmallestPage = 512, kLargestPage = 65536;
@@ -934,6 +1049,10 @@ private:
         const QString notOurs = QStringLiteral("%1 is not a data file of this program; nothing was changed").arg(name_);
         const QByteArray header = headerOf(path_);
         const bool ours = looksLikeDatabase(header);
+        if (hotJournal && ours && header.size() >= 18) {
+            const quint32 raw = be(header, 16) >> 16, pageSize = raw == 1 ? 65536 : raw;
+            journalCheck_ = checkJournal(journal_, path_, pageSize, quint32(QFileInfo(path_).size() / qMax<quint32>(pageSize, 512)));
+        }
         QString listing = QStringLiteral("its first page is damaged");
         if (ours && !saysUtf8(header))
             listing += QStringLiteral(" (it names a text encoding the program never writes)");
@@ -991,6 +1110,16 @@ private:
         if (readable_)
             sqlite3_limit(from_.h, SQLITE_LIMIT_LENGTH, int(qBound(qint64(1) << 16, longestRow(structure_, columns_), qint64(1) << 30)));
 
+        // What a damaged journal could not undo is not believed: not the count, nor a key, on such a page.
+        if (readable_ && !journalCheck_.notUndone.isEmpty()) {
+            bool known = false;
+            untrusted_ = treesOn(from_, journalCheck_.notUndone, &known);
+            if (!known) {
+                untrusted_ << kCountTable;
+                for (const data::KeyDecl &k : structure_.keys())
+                    untrusted_ << data::schema::indexName(k);
+            }
+        }
         out_.problems = readable_ ? integrityProblems(from_) : QStringList{listing};
         if (renamed)
             out_.problems << QStringLiteral("the table names its columns otherwise than the file's structure");
@@ -1019,8 +1148,9 @@ private:
             Writer w(to_, columns_, structure_);
             if (readable_ && w.error().isEmpty())
                 copyReadableRows(from_, columns_, w, &stopped_);
-            if (w.error().isEmpty() && (stopped_ || !out_.problems.isEmpty())) {
+            if (w.error().isEmpty() && (stopped_ || !out_.problems.isEmpty() || !journalCheck_.notUndone.isEmpty())) {
                 std::unique_ptr<Pages> pages = readable_ ? std::make_unique<Pages>(path_) : std::make_unique<Pages>(path_, pageSize_);
+                pages->watch(journalCheck_.notUndone);
                 pages->forEachRow([&](qint64 rid, const QList<Value> &row) {
                     if (row.size() == 1 && row[0].type == SQLITE_INTEGER)   // the file's record count
                         counts_.insert(row[0].i);
@@ -1030,6 +1160,8 @@ private:
                     return true;
                 });
                 damaged_ = pages->brokenChains();
+                notUndone_ = pages->onWatchedPages();
+                damaged_ += notUndone_;
             }
             error = w.error();
             read_ = w.read;
@@ -1066,9 +1198,9 @@ private:
             }
             return;
         }
-        const qint64 count = recordCount(from_);
-        if (!out_.problems.isEmpty() || stopped_ || (count >= 0 && count != read_.size()))
-            count_ = checkCount(from_, structure_, read_, stopped_);
+        const qint64 count = untrusted_.contains(kCountTable) ? -1 : recordCount(from_);
+        if (!out_.problems.isEmpty() || stopped_ || journalCheck_.damaged || (count >= 0 && count != read_.size()))
+            count_ = checkCount(from_, structure_, read_, stopped_, untrusted_);
         count_.unlisted -= refused_;
     }
 
@@ -1111,7 +1243,8 @@ private:
         out_.lostNumbers = sorted(QSet<qint64>(unread.begin(), unread.end()) + refused_ + count_.unlisted);
         out_.lost = missing < 0 ? -1 : missing + refused_.size() + count_.unlisted.size();
         out_.surplus = count_.surplus;
-        out_.damageFound = !out_.problems.isEmpty() || stopped_ || out_.lost != 0 || !out_.damaged.isEmpty() || out_.surplus;
+        out_.damageFound =
+            !out_.problems.isEmpty() || stopped_ || out_.lost != 0 || !out_.damaged.isEmpty() || out_.surplus || journalCheck_.damaged;
         const qsizetype n = out_.problems.size();
         const QString found = n >= kCheckLimit ? QStringLiteral("%1 or more").arg(n) : QString::number(n);
         if (!out_.damageFound)
@@ -1121,6 +1254,18 @@ private:
         else
             out_.messages << QStringLiteral("%1: damage found in its records").arg(name_);
         out_.messages << QStringLiteral("%1 rebuilt: %2 record(s) kept; the original is kept as %3").arg(name_).arg(out_.kept).arg(backup_);
+        if (journalCheck_.damaged) {
+            QString undone = QStringLiteral("the journal a crash left beside %1 is damaged: ").arg(name_);
+            if (!journalCheck_.notUndone.isEmpty())
+                undone += QStringLiteral("%1 page(s) the unfinished commit changed could not be undone, and %2 record(s) on them may hold its changes%3")
+                              .arg(journalCheck_.notUndone.size())
+                              .arg(notUndone_.size())
+                              .arg(notUndone_.isEmpty() ? QString() : QStringLiteral(" (numbers %1)").arg(stretches(sorted(notUndone_))));
+            if (journalCheck_.cutShort)
+                undone += QStringLiteral("%1it was cut short, and changes of the unfinished commit on pages it no longer holds could not be undone")
+                              .arg(journalCheck_.notUndone.isEmpty() ? QString() : QStringLiteral("; "));
+            out_.messages << undone + QStringLiteral("; %1 holds the file and its journal as found").arg(backup_);
+        }
         if (missing < 0) {
             out_.messages << QStringLiteral("some records of %1 could not be read; %2 still holds them").arg(name_, backup_);
         } else if (missing > 0) {
@@ -1148,7 +1293,7 @@ private:
             out_.messages << QStringLiteral("%1 record(s) of %2 kept that may be damaged (numbers %3); %4 holds them as found")
                                  .arg(damaged_.size()).arg(name_, stretches(out_.damaged), backup_);
         out_.exit = out_.lost != 0                         ? Lost
-                    : !damaged_.isEmpty() || out_.surplus ? Damaged
+                    : !damaged_.isEmpty() || out_.surplus || journalCheck_.damaged ? Damaged
                     : out_.damageFound                    ? Repaired
                                                           : Done;
     }
@@ -1166,6 +1311,10 @@ private:
     bool stopped_ = false;    // SQLite's read stopped at damage
     QSet<qint64> read_, refused_, damaged_, counts_;
     CountCheck count_;        // the comparison's
+    // A journal a crash left: what it could not undo, the trees on those pages, the records there.
+    JournalCheck journalCheck_;
+    QSet<QString> untrusted_;
+    QSet<qint64> notUndone_;
 };
 
 } // namespace
