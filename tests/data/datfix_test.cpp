@@ -664,25 +664,34 @@ TEST_F(DatfixPages, ARecordInThePointerArrayIsNotMadeUp) {
 }
 
 // A crash cut off a commit that changed every title, and its journal was then damaged: a
-// record's checksum, its end cut off, its header. The records that keep a change the journal
-// could not undo are named, exactly (a journal cut short cannot tell which pages it lost: that
-// is said), and no record is said to be lost.
+// record's checksum, its end cut off, its header; and a commit that also added songs, whose
+// count's page the journal could not undo. The records that keep a change the journal could not
+// undo are named, exactly (a journal cut short cannot tell which pages it lost: that is said),
+// and, by the count the journal still holds, none is said to be lost.
 TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
     const qint64 record = 4 + 4096 + 4;
-    const std::function<void(QByteArray &)> damage[] = {
-        [&](QByteArray &j) { j[512 + 20 * record + 4 + 4096 - 200] = char(j[512 + 20 * record + 4 + 4096 - 200] ^ 0x55); },
-        [&](QByteArray &j) { j.truncate(512 + 20 * record + 100); },
-        [](QByteArray &j) { j[0] = char(j[0] ^ 1); },
+    const auto checksum = [&](int n) {
+        return [=](QByteArray &j) { j[512 + n * record + 4 + 4096 - 200] = char(j[512 + n * record + 4 + 4096 - 200] ^ 0x55); };
     };
-    for (const auto &hurt : damage) {
+    const struct {
+        const char *writes, *adds;
+        std::function<void(QByteArray &)> hurt;
+        bool cutShort;
+    } cases[] = {
+        {"40", "0", checksum(20), false},
+        {"40", "0", [&](QByteArray &j) { j.truncate(512 + 20 * record + 100); }, true},
+        {"40", "0", [](QByteArray &j) { j[0] = char(j[0] ^ 1); }, false},
+        {"100", "600", checksum(10), false},
+    };
+    for (const auto &c : cases) {
         makeSongs(400, 1500);
         createAndOpen({&CF, &PLA});
         closeAll();
-        ASSERT_EQ(runChild({QStringLiteral("crash"), QStringLiteral("40")}), 99);
+        ASSERT_EQ(runChild({QStringLiteral("crash"), QLatin1String(c.writes), QLatin1String(c.adds)}), 99);
         QFile f(QStringLiteral("tbkdata.dat-journal"));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         QByteArray j = f.readAll();
-        hurt(j);
+        c.hurt(j);
         ASSERT_TRUE(f.resize(0) && f.seek(0) && f.write(j) == j.size());
         f.close();
         const Outcome r = datfix(command);
@@ -692,7 +701,7 @@ TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
                      last = sql(QStringLiteral("SELECT max(_rid) FROM records WHERE Title LIKE 'changed%'"));
         ASSERT_GT(first, 0);
         ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE Title LIKE 'changed%'")), last - first + 1);
-        const QString said = &hurt == &damage[1]
+        const QString said = c.cutShort
                                  ? QStringLiteral("is damaged: it was cut short, and changes of the unfinished commit on pages it no "
                                                   "longer holds could not be undone; tbkdata.dat.bak holds the file and its journal as found")
                                  : QStringLiteral("could not be undone, and %1 record(s) on them may hold its changes (numbers %2-%3)")

@@ -114,6 +114,7 @@ struct JournalCheck {
     bool damaged = false;
     bool cutShort = false;       // records are missing: which pages they held is unknown
     QSet<quint32> notUndone;
+    QHash<quint32, QByteArray> before;   // those pages as the journal keeps them
 };
 
 JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 dbPageSize, quint32 dbPages) {
@@ -164,6 +165,7 @@ JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 db
             } else if (page >= 1 && page <= pages && !restored.contains(page) && db.seek(qint64(page - 1) * pageSize)
                        && db.read(pageSize) != j.mid(at + 4, pageSize)) {
                 out.notUndone.insert(page);   // the commit wrote it: the page is not as the journal keeps it
+                out.before.insert(page, j.mid(at + 4, pageSize));
             }
         }
         if (i < records)
@@ -197,6 +199,28 @@ QStringList tableNames(Db &db, bool *ok) {
     sqlite3_finalize(st);
     *ok = rc == SQLITE_DONE;
     return names;
+}
+
+// The count held on a page of the count's table that is one leaf with one row (as the program
+// keeps it), as it stands in a page image; -1 when it holds no such thing.
+qint64 countOnPage(const QByteArray &image, bool first) {
+    const int h = first ? 100 : 0;
+    if (image.size() < h + 12 || uchar(image[h]) != 0x0d || be(reinterpret_cast<const uchar *>(image.constData()) + h + 3, 2) != 1)
+        return -1;
+    const int at = int(be(reinterpret_cast<const uchar *>(image.constData()) + h + 8, 2));
+    // payload length, position, header length, the value's type: one byte each for such a row
+    if (at + 4 >= image.size() || uchar(image[at]) & 0x80 || uchar(image[at + 1]) & 0x80 || uchar(image[at + 2]) != 2)
+        return -1;
+    const int type = uchar(image[at + 3]);
+    static const int sizes[] = {0, 1, 2, 3, 4, 6, 8};
+    if (type == 8 || type == 9)
+        return type - 8;
+    if (type < 1 || type > 6 || at + 4 + sizes[type] > image.size())
+        return -1;
+    qint64 v = qint8(image[at + 4]);
+    for (int i = 1; i < sizes[type]; ++i)
+        v = v << 8 | uchar(image[at + 4 + i]);
+    return v;
 }
 
 // The b-trees (tables and keys, by name) that have a page among `pages`; all of them, as far as
@@ -359,11 +383,12 @@ struct CountCheck {
 // and the rows read that it does not list are records deleted that a write lost brought back.
 // Else the count says how many are missing (or how many too many were read) and the keys which
 // ones (a damaged key page can name positions never given out: only those up to the highest
-// count). Missing -1 when neither knows and reading stopped at damage.
-CountCheck checkCount(Db &db, const FileStructure &s, const QSet<qint64> &read, bool stopped, const QSet<QString> &untrusted) {
+// count). Missing -1 when neither knows and reading stopped at damage. `count`: the file's, -1
+// when it keeps none that can be believed.
+CountCheck checkCount(Db &db, const FileStructure &s, const QSet<qint64> &read, bool stopped, const QSet<QString> &untrusted,
+                      qint64 count) {
     CountCheck out;
     const KeyPositions keys = positionsInKeys(db, s, untrusted);
-    const qint64 count = untrusted.contains(kCountTable) ? -1 : recordCount(db);
     if (keys.haveComplete && (count < 0 || count == keys.complete.size())) {
         out.unread = sorted(keys.complete - read);
         out.missing = out.unread.size();
@@ -1198,10 +1223,22 @@ private:
             }
             return;
         }
-        const qint64 count = untrusted_.contains(kCountTable) ? -1 : recordCount(from_);
+        const qint64 count = untrusted_.contains(kCountTable) ? countBefore() : recordCount(from_);
         if (!out_.problems.isEmpty() || stopped_ || journalCheck_.damaged || (count >= 0 && count != read_.size()))
-            count_ = checkCount(from_, structure_, read_, stopped_, untrusted_);
+            count_ = checkCount(from_, structure_, read_, stopped_, untrusted_, count);
         count_.unlisted -= refused_;
+    }
+
+    // The count as the last finished commit left it, on a page the journal could not undo.
+    qint64 countBefore() {
+        sqlite3_stmt *st = nullptr;
+        qint64 root = 0;
+        if (sqlite3_prepare_v2(from_.h, "SELECT rootpage FROM sqlite_master WHERE name='tbk_count'", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            root = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        const auto image = journalCheck_.before.constFind(quint32(root));
+        return image == journalCheck_.before.constEnd() ? -1 : countOnPage(*image, root == 1);
     }
 
     // The new file, less the rows that may have been deleted, in the original's place.
