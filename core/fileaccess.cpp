@@ -1,11 +1,15 @@
 #include "core/fileaccess.h"
 
 #include "core/standardwarnings.h"
+#include "runtime/data/driver.h"
 #include "runtime/data/upgrader.h"
 #include "runtime/settings/profile.h"
 #include "runtime/threads/halt.h"
+#include "runtime/threads/messagebox.h"
 #include "runtime/threads/scheduler.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -62,8 +66,11 @@ void OpenDataFile(DataFile &file) {
     case FileAlreadyOpen:
         clearMarker();
         return;
-    case FileNotFound:
+    case FileNotFound: {
         clearMarker();
+        // A file that is there but holds nothing (a crash or a copy cut it to nothing) is made
+        // anew like a missing one; the user hears of it, since the records it held are gone.
+        const bool wasEmpty = QFileInfo::exists(file.fullPath()) && !madeByConnection(file.fullPath());
         if (upgradeAndOpen(file))
             return;
         // Only a file that is still missing is created: anything else must not be replaced.
@@ -75,7 +82,13 @@ void OpenDataFile(DataFile &file) {
         }
         if (!openShared(file))
             ShowStandardWarningWithText(5, name);
+        else if (wasEmpty)
+            message(QStringLiteral("The data file %1 was empty and held no records; the program has made it anew. If it held "
+                                   "records, they are gone from it: restore it from a backup copy.")
+                        .arg(QDir::toNativeSeparators(file.fullPath())),
+                    QStringLiteral("Warning"), MessageIcon::Exclamation);
         return;
+    }
     case InvalidKeyFile:
         if (ShowStandardWarningWithText(2, name) != ButtonYes)
             return;   // the warning has ended the program

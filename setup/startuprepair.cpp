@@ -12,8 +12,6 @@
 
 #include <QFile>
 
-#include <algorithm>
-
 namespace tbk {
 
 namespace {
@@ -33,14 +31,6 @@ bool singleTableName(QString &name) {
         return false;
     name = name.left(qMax<qsizetype>(0, bang - 1));
     return true;
-}
-
-// The utility's own words for a file it found whole, at the end of one of its lines.
-const QString kNoDamage = QStringLiteral("no damage found");
-
-bool saysNoDamage(const QString &said) {
-    const QStringList lines = said.split(QLatin1Char('\n'));
-    return std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.trimmed().endsWith(kNoDamage); });
 }
 
 } // namespace
@@ -112,14 +102,15 @@ bool FixDataFile(data::DataFile &file,
 void showRepairOutcome(const QString &name, int status, const QString &said) {
     QString text, title = QStringLiteral("Information");
     MessageIcon icon = MessageIcon::Information;
-    if (status == datfix::Done && saysNoDamage(said)) {
-        text = QStringLiteral("The Fix Utility checked %1: %2.").arg(name, kNoDamage);
-    } else if (status == datfix::Done) {
+    if (status == datfix::Done) {
+        text = QStringLiteral("The Fix Utility checked %1: no damage found.").arg(name);
+    } else if (status == datfix::Repaired) {
         text = QStringLiteral("The Fix Utility repaired %1.").arg(name);
-    } else if (status == datfix::Lost) {
-        text = QStringLiteral("The Fix Utility repaired %1 but could not recover every record (exit status %2).")
-                   .arg(name)
-                   .arg(status);
+    } else if (status == datfix::Lost || status == datfix::Damaged) {
+        text = status == datfix::Lost
+                   ? QStringLiteral("The Fix Utility repaired %1 but left records out of it (exit status %2).")
+                   : QStringLiteral("The Fix Utility repaired %1 and kept every record, but some may be damaged (exit status %2).");
+        text = text.arg(name).arg(status);
         title = QStringLiteral("Warning");
         icon = MessageIcon::Exclamation;
     } else {

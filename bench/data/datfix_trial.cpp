@@ -5,7 +5,7 @@
 // where "changed unseen" are records kept changed that the tool did not name (listed: no key or
 // page structure shows such a change), then the exceptions: a lost count that is not the number
 // of records missing, a missing record left unnamed while the names are said to be exact, a
-// record made up, exit 0 although something was lost or named damaged, a refusal. Totals at the
+// record made up, an exit value that does not tell what was lost or named damaged, a refusal. Totals at the
 // end; exits 1 when there was an exception. `first`: the number of the first file (to damage one
 // file again as a longer run did).
 #include "bench/data/catalogue.h"
@@ -295,7 +295,7 @@ int main(int argc, char **argv) {
         t.held += qint64(held.size());
         QStringList exceptions, unseen;
         qint64 unchanged = 0, missing = 0, named = 0, falseAlarms = 0;
-        if (o.exit != datfix::Done && o.exit != datfix::Lost) {
+        if (o.exit != datfix::Done && o.exit != datfix::Repaired && o.exit != datfix::Damaged && o.exit != datfix::Lost) {
             exceptions << QStringLiteral("refused: ") + o.messages.join(QStringLiteral(" / "));
             missing = qint64(held.size());
         } else {
@@ -326,8 +326,10 @@ int main(int argc, char **argv) {
                     exceptions << QStringLiteral("record %1 made up%2").arg(rid).arg(damagedSet.contains(rid) ? QStringLiteral(" (named damaged)") : QString());
             if (o.lost != missing)
                 exceptions << QStringLiteral("lost count %1, %2 missing").arg(o.lost).arg(missing);
-            if (o.exit == datfix::Done && (missing || named))
-                exceptions << QStringLiteral("exit 0 with %1 missing, %2 named damaged").arg(missing).arg(named);
+            if ((o.exit == datfix::Lost) != (missing > 0) || (o.exit == datfix::Damaged) != (named > 0 && !missing)
+                || (o.exit == datfix::Done && !o.problems.isEmpty()))
+                exceptions << QStringLiteral("exit %1 with %2 missing, %3 named damaged, %4 problem(s)")
+                                  .arg(o.exit).arg(missing).arg(named).arg(o.problems.size());
         }
         t.unchanged += unchanged;
         t.lost += missing;

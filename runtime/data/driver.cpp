@@ -202,6 +202,12 @@ int waitForLock(void *, int tries) {
     return 1;
 }
 
+// The main file when the connection made it: a missing file, not one found empty.
+QString &madeMain() {
+    static QString path;
+    return path;
+}
+
 bool openConnection() {
     // The program's threads take turns on one system thread: SQLite's own locking and memory
     // statistics would only cost a mutex per call. Refused once SQLite has started; harmless.
@@ -213,8 +219,11 @@ bool openConnection() {
     (void)configured;
     State &s = st();
     QString path;
-    if (g_main)
+    if (g_main) {
         path = g_main->fullPath();
+        if (!QFileInfo::exists(path))
+            madeMain() = path;
+    }
     const QByteArray p = path.toUtf8();
     int rc = sqlite3_open_v2(p.constData(), &s.db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -370,6 +379,7 @@ void registerCollation(sqlite3 *db) {
 }
 
 void setMainFile(DataFile *file) { g_main = file; }
+bool madeByConnection(const QString &absPath) { return !absPath.isEmpty() && absPath == madeMain(); }
 DataFile *mainFile() { return g_main; }
 
 namespace driver {
@@ -488,7 +498,10 @@ sqlite3_stmt *prepare(const QString &sql, const QString &label) {
 }
 
 void bind(sqlite3_stmt *stmt, int i, const QVariant &v) {
-    if (v.typeId() == QMetaType::QString) {
+    if (v.metaType() == QMetaType::fromType<SqlPointer>()) {
+        const SqlPointer p = v.value<SqlPointer>();
+        sqlite3_bind_pointer(stmt, i, p.to, p.type, nullptr);
+    } else if (v.typeId() == QMetaType::QString) {
         const QByteArray u = v.toString().toUtf8();
         sqlite3_bind_text(stmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     } else if (v.typeId() == QMetaType::Double) {

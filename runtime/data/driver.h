@@ -28,6 +28,8 @@ void registerCollation(sqlite3 *db);
 // The file object whose disk file is the connection's main database.
 void setMainFile(DataFile *file);
 DataFile *mainFile();
+// Whether opening the connection made that file (the main file, when it was missing).
+bool madeByConnection(const QString &absPath);
 
 namespace driver {
 
@@ -62,6 +64,11 @@ void releaseIfIdle();                        // closes the connection when no fi
 // Use it and reset it before preparing another: a full cache is emptied by the next prepare.
 sqlite3_stmt *prepare(const QString &sql, const QString &label);
 void bind(sqlite3_stmt *st, int i, const QVariant &v);
+// A value to bind that only an SQL function asking for a pointer of `type` sees.
+struct SqlPointer {
+    void *to = nullptr;
+    const char *type = nullptr;
+};
 // Runs a statement without results; false with the error set.
 bool exec(const QString &sql, const QString &label);
 // A file's page cache in KiB, taken only as used: a transaction over 100,000 songs with twelve

@@ -18,20 +18,15 @@ namespace tbk::expr {
 
 namespace {
 
-// The rows of the key the walk under way has visited, counted by the function its condition
-// starts with, which SQLite runs on each index entry before it reads the entry's row. Past
-// `allowed` the function stops the statement.
-struct WalkCount {
-    bool on = false;
-    bool stopped = false;
-    qint64 visited = 0;
-    qint64 allowed = 0;
-};
-WalkCount g_walk;
+// Counts the rows of the key a walk visits (its condition starts with this function, which SQLite
+// runs on each index entry before it reads the entry's row); past what the walk allows it stops
+// the statement.
+constexpr const char *kWalkPointer = "tbk_walk";
 
-void countVisit(sqlite3_context *ctx, int, sqlite3_value **) {
-    if (g_walk.on && ++g_walk.visited > g_walk.allowed) {
-        g_walk.stopped = true;
+void countVisit(sqlite3_context *ctx, int, sqlite3_value **args) {
+    auto *walk = static_cast<ExprView::Walk *>(sqlite3_value_pointer(args[1], kWalkPointer));
+    if (walk && walk->on && ++walk->visited > walk->allowed) {
+        walk->stopped = true;
         sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
         return;
     }
@@ -45,13 +40,13 @@ bool ensureSqlFunctions() {
     if (!db)
         return false;
     sqlite3_stmt *probe = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT tbk_walked(1)", -1, &probe, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT tbk_walked(1, NULL)", -1, &probe, nullptr) == SQLITE_OK) {
         sqlite3_finalize(probe);
         return true;
     }
     if (const int rc = registerSqlFunctions(db); rc != SQLITE_OK)
         return false;
-    return sqlite3_create_function_v2(db, "tbk_walked", 1, SQLITE_UTF8, nullptr, countVisit, nullptr, nullptr,
+    return sqlite3_create_function_v2(db, "tbk_walked", 2, SQLITE_UTF8, nullptr, countVisit, nullptr, nullptr,
                                       nullptr) == SQLITE_OK;
 }
 
@@ -275,8 +270,13 @@ bool ExprView::prepare() {
         first.push_back(data::KeyRange{bounds[0], bounds[1], r.open});
     }
     // The rowid alone: SQLite counts each entry of the key's index before it reads its row.
-    const QString where = walksKey() ? QStringLiteral("tbk_walked(_rid) AND (%1)").arg(plan_.where.sql) : plan_.where.sql;
-    view_.setCondition(where, toVariants(plan_.where.params), first);
+    QVariantList binds = toVariants(plan_.where.params);
+    QString where = plan_.where.sql;
+    if (walksKey()) {
+        where = QStringLiteral("tbk_walked(_rid, ?) AND (%1)").arg(where);
+        binds.prepend(QVariant::fromValue(data::driver::SqlPointer{&walk_, kWalkPointer}));
+    }
+    view_.setCondition(where, binds, first);
     // A walk loads the joined files itself: a filter function would make the driver fetch rows
     // in batches, past what the page needs.
     if (plan_.hasResidue() || (loadJoined_ && !walksKey())) {
@@ -474,11 +474,11 @@ bool ExprView::readWalking(bool forward) {
         return withJoined(forward ? view_.next() : view_.previous());
     tooMany_.reset();
     if (walkLimit >= 0) {
-        g_walk = WalkCount{true, false, visited_, walkLimit * (found_ + 1)};
+        walk_ = Walk{true, false, visited_, walkLimit * (found_ + 1)};
         const bool read = forward ? view_.next() : view_.previous();
-        const bool stopped = g_walk.stopped;
-        visited_ = g_walk.visited;
-        g_walk = WalkCount{};
+        const bool stopped = walk_.stopped;
+        visited_ = walk_.visited;
+        walk_ = Walk{};
         if (!stopped) {
             found_ += read ? 1 : 0;
             return withJoined(read);

@@ -77,6 +77,13 @@ public:
     bool readsMatches() const { return matchesMade_.has_value(); }
     static inline qint64 walkLimit = 500;
     static constexpr size_t kMatchLimit = 50000;
+    // A walk under way: the rows of the key it has visited, and how many it may.
+    struct Walk {
+        bool on = false;
+        bool stopped = false;
+        qint64 visited = 0;
+        qint64 allowed = 0;
+    };
 
 private:
     void recompile();
@@ -144,6 +151,7 @@ private:
     std::vector<Match> matches_;
     std::optional<MatchesMade> matchesMade_;
     std::optional<MatchesMade> tooMany_;   // the matches outgrew the list: walk on
+    Walk walk_;
     qint64 visited_ = 0;   // rows the walk visited since the last placing
     qint64 found_ = 0;     // and the records it found
 };

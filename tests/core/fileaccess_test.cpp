@@ -51,6 +51,22 @@ TEST_F(FileAccess, AMissingFileIsCreatedAndTheMarkerEndsEmpty) {
     EXPECT_TRUE(exitCodes.empty());
 }
 
+// A songs file cut to nothing is made anew, and the user is told so once, with its name.
+TEST_F(FileAccess, AnEmptyFileIsMadeAnewAndTheUserToldOnce) {
+    songsFile();
+    ASSERT_TRUE(QFile::resize("tbkdata.dat", 0));
+    const auto shown = run([] { OpenDataFile(MUS); });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("The data file %1 was empty and held no records; the program has made it anew. "
+                                            "If it held records, they are gone from it: restore it from a backup copy.")
+                                 .arg(QDir::current().absoluteFilePath("tbkdata.dat")));
+    EXPECT_EQ(shown[0].caption, "Warning");
+    EXPECT_EQ(songs(), 0);
+    MUS.close();
+    EXPECT_TRUE(run([] { OpenDataFile(MUS); }).empty());
+    EXPECT_EQ(marker(), "");
+}
+
 TEST_F(FileAccess, AFileAlreadyOpenCountsAsOpened) {
     songsFile();
     ASSERT_TRUE(MUS.open());

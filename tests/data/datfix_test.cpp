@@ -1,6 +1,8 @@
 // The repair program, run as the File Manager runs it.
 #include "support.h"
 
+#include "tools/datfix/repair.h"
+
 #include "runtime/data/transaction.h"
 #include "runtime/data/upgrader.h"
 
@@ -9,15 +11,18 @@
 #include <QFileInfo>
 
 #include <csignal>
-#include <sys/resource.h>
-
-#include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tbk;
 using namespace tbk::data;
 using namespace datatest;
+using tbk::datfix::Damaged;
+using tbk::datfix::Lost;
+using tbk::datfix::Repaired;
+using tbk::datfix::Unrecoverable;
 
 namespace {
 
@@ -26,14 +31,19 @@ struct Outcome {
     QString output;
 };
 
-// `fileSize`: the most any file the run writes may hold (RLIMIT_FSIZE), when given.
-Outcome datfix(const QStringList &args, rlim_t fileSize = RLIM_INFINITY) {
+constexpr uid_t kAnotherAccount = 65534;
+
+// `fileSize`: the most any file the run writes may hold (RLIMIT_FSIZE), when given; `user`: the
+// account it runs as (the test's own when 0).
+Outcome datfix(const QStringList &args, rlim_t fileSize = RLIM_INFINITY, uid_t user = 0) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([fileSize] {
+    p.setChildProcessModifier([fileSize, user] {
         const rlimit limit{fileSize, fileSize};
         ::signal(SIGXFSZ, SIG_IGN);
         ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (user && (::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(100);
     });
     p.start(QStringLiteral(TBK_DATFIX), args);
     p.waitForFinished(30000);
@@ -334,7 +344,7 @@ TEST_F(Datfix, ChangedValuesTheKeysOrTheTextShowAreNamed) {
     patch(notes + 100, "\xff");
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 6) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("2 record(s) of tbkdata.dat kept that may be damaged (numbers 150, 200)"))) << r.output.toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records")), 400);
 }
@@ -349,7 +359,7 @@ TEST_F(Datfix, AColumnNamedOtherwiseKeepsItsValues) {
     patch(at + 11, "s");
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Repaired) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("problem(s) found"))) << r.output.toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT ChartNumber FROM records WHERE _rid=5")), 7);
 }
@@ -369,24 +379,35 @@ TEST_F(Datfix, TangledOverflowChainsNameTheirRecordsDamaged) {
     patch((c - 1) * 512, be(c));
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 6) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("3 record(s) of tbkdata.dat kept that may be damaged (numbers 1-3)"))) << r.output.toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records")), 40);
 }
 
 // Page 1 written over (repaired without the example file: the structure the file keeps is found
-// on its pages), or only its page size: every row comes back from the pages, and the count kept
-// on them says that none was lost.
+// on its pages), or only its page size, or its text encoding: every row comes back from the
+// pages, and the count kept on them says that none was lost.
 TEST_F(Datfix, ADamagedFirstPageStillGivesBackEveryRecord) {
-    const std::pair<qint64, QByteArray> damage[] = {{0, QByteArray(4096, '\0')}, {16, QByteArray("\0\3", 2)}};
+    const std::pair<qint64, QByteArray> damage[] = {
+        {0, QByteArray(4096, '\0')}, {16, QByteArray("\0\3", 2)}, {56, QByteArray("\0\0\0\3", 4)}};
     for (const auto &[at, bytes] : damage) {
         makeSongs(400, 1500);
         patch(at, bytes);
         const Outcome r = datfix(at ? command : QStringList{QStringLiteral("tbkdata.dat")});
-        EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+        EXPECT_EQ(r.exit, Repaired) << r.output.toStdString();
         EXPECT_TRUE(r.output.contains(QStringLiteral("400 record(s) kept"))) << r.output.toStdString();
         EXPECT_TRUE(missingAfterRepair(400).isEmpty());
     }
+}
+
+// A file cut to nothing is told empty, and left so.
+TEST_F(Datfix, AnEmptyFileIsToldEmpty) {
+    ASSERT_TRUE(QFile::resize(QStringLiteral("tbkdata.dat"), 0));
+    const Outcome r = datfix(command);
+    EXPECT_EQ(r.exit, Unrecoverable);
+    EXPECT_EQ(r.output, QStringLiteral("datfix: tbkdata.dat is empty: it holds no records; nothing was changed\n"));
+    EXPECT_EQ(QFileInfo(QStringLiteral("tbkdata.dat")).size(), 0);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("tbkdata.dat.bak")));
 }
 
 // The new file cannot be written whole: the run ends with the write's own error, the original
@@ -482,7 +503,7 @@ TEST_F(DatfixPages, AFreeListPointerToALeafHidesNoRows) {
     patch(32, be(quint32(leaf)) + be(1));
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Repaired) << r.output.toStdString();
     EXPECT_TRUE(missingAfterRepair().isEmpty());
 }
 
@@ -493,9 +514,205 @@ TEST_F(DatfixPages, ARecordEveryKeyListsAndThePagesGaveBackIsNotLost) {
     overwrite(sql(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='tbk_count'")));
 
     const Outcome r = datfix(command);
-    EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    EXPECT_EQ(r.exit, Repaired) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("problem(s) found"))) << r.output.toStdString();
     EXPECT_TRUE(missingAfterRepair().isEmpty());
+}
+
+// A crash left a journal beside a file the user may not write, or a journal the user may not
+// write: it cannot be played back, and the run changes nothing, least of all the read-only file.
+TEST_F(Datfix, AFileOrJournalAfterACrashThatIsReadOnlyIsLeftAsFound) {
+    createAndOpen({&CF, &PLA});
+    closeAll();
+    ASSERT_EQ(runChild({QStringLiteral("crash"), QStringLiteral("40")}), 99);
+    const auto bytes = [](const QString &name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString file = QStringLiteral("tbkdata.dat"), journal = QStringLiteral("tbkdata.dat-journal");
+    const QByteArray fileBytes = bytes(file), journalBytes = bytes(journal);
+    ASSERT_FALSE(journalBytes.isEmpty());
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const QString &name : {file, journal}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(QFile::setPermissions(name, readOnly));
+        const Outcome r = datfix(command);
+        EXPECT_EQ(r.exit, Unrecoverable) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QStringLiteral("cannot open %1 for reading and writing: Permission denied (the journal a "
+                                                     "crash left cannot be played back until then); make it readable and writable")
+                                          .arg(name)))
+            << r.output.toStdString();
+        EXPECT_EQ(bytes(file), fileBytes);
+        EXPECT_EQ(bytes(journal), journalBytes);
+        EXPECT_EQ(QFileInfo(name).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), readOnly);
+        EXPECT_FALSE(QFile::exists(QStringLiteral("tbkdata.dat.bak")));
+        ASSERT_TRUE(QFile::setPermissions(name, readOnly | QFile::WriteOwner));
+    }
+}
+
+// Another account's file, readable or not, with its lock companion or without, and a lock
+// companion of another account's: the run says what the system said and what to do, not that
+// the file is in use, and changes nothing.
+TEST_F(Datfix, AFileOfAnotherAccountIsRefusedWithTheSystemsReason) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another account needs the administrator's rights";
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                   | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(QStringLiteral("."), all));
+    const QString lock = QStringLiteral("tbkdata.dat-lock");
+    const struct {
+        QFile::Permissions mode;
+        bool lockThere;
+        const char *said;
+    } cases[] = {
+        {QFile::ReadOwner | QFile::WriteOwner, true, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
+        {QFile::ReadOwner | QFile::WriteOwner, false, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
+        {QFile::ReadOwner | QFile::ReadOther, true, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther, true,
+         "cannot lock tbkdata.dat through tbkdata.dat-lock: Permission denied; make that file writable"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        QFile::remove(lock);
+        if (c.lockThere) {
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFile::setPermissions(QStringLiteral("tbkdata.dat"), c.mode));
+        const Outcome r = datfix(command, RLIM_INFINITY, kAnotherAccount);
+        EXPECT_EQ(r.exit, Unrecoverable) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QLatin1String(c.said))) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QStringLiteral("in use"))) << r.output.toStdString();
+        EXPECT_FALSE(QFile::exists(QStringLiteral("tbkdata.dat.bak")));
+    }
+    ASSERT_TRUE(MUS.open());
+    EXPECT_EQ(MUS.records(), 400);
+}
+
+// A disk lost the last write of a leaf, which holds three records as before they were deleted,
+// while the keys and the count say they are gone: they are left out and named. When every page
+// but the count's lost its write instead, every row is kept and the surplus over the count told.
+TEST_F(DatfixPages, RecordsALostWriteBroughtBackAreTold) {
+    const auto bytes = [] {
+        QFile f(QStringLiteral("tbkdata.dat"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const qint64 leaf = pageAt(QStringLiteral("/000/002/")), count = sql(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='tbk_count'"));
+    const qint64 first = 1 + sql(QStringLiteral("SELECT sum(ncell) FROM dbstat WHERE name='records' AND pagetype='leaf' AND path<'/000/002/'"));
+    const QByteArray before = bytes();
+    ASSERT_EQ(sql(QStringLiteral("DELETE FROM records WHERE _rid BETWEEN %1 AND %2").arg(first + 1).arg(first + 3)), 0);
+    const QByteArray after = bytes();
+    patch((leaf - 1) * kPage, before.mid((leaf - 1) * kPage, kPage));
+
+    Outcome r = datfix(command);
+    EXPECT_EQ(r.exit, Lost) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("3 record(s) of tbkdata.dat left out: no key lists them and the file's count agrees, so "
+                                                 "they may have been deleted (numbers %1-%2); tbkdata.dat.bak still holds them")
+                                      .arg(first + 1)
+                                      .arg(first + 3)))
+        << r.output.toStdString();
+    EXPECT_EQ(missingAfterRepair(), (QList<qint64>{first + 1, first + 2, first + 3}));
+
+    ASSERT_TRUE(QFile::resize(QStringLiteral("tbkdata.dat"), before.size()));
+    patch(0, before);
+    patch((count - 1) * kPage, after.mid((count - 1) * kPage, kPage));
+    r = datfix(command);
+    EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("3 record(s) of tbkdata.dat more than its own count says were read and kept"))) << r.output.toStdString();
+    EXPECT_TRUE(missingAfterRepair().isEmpty());
+}
+
+// A whole record's cell written into a leaf's pointer array, its first pointer led there, and
+// the inner page above the leaf written over: the walk of the pages makes no record of it.
+TEST_F(DatfixPages, ARecordInThePointerArrayIsNotMadeUp) {
+    ASSERT_EQ(sql(QStringLiteral("CREATE TEMP TABLE t AS SELECT * FROM records WHERE _rid=1; "
+                                 "UPDATE t SET _rid=9000, ID=9000, Title='song 9000'; INSERT INTO records SELECT * FROM t")),
+              0);
+    const qint64 at = onTablePage("song 9000");
+    ASSERT_GE(at, 0);
+    QFile f(QStringLiteral("tbkdata.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray page = f.readAll().mid(at / kPage * kPage, kPage);
+    f.close();
+    const auto u16 = [&](int i) { return int(uchar(page[i])) << 8 | uchar(page[i + 1]); };
+    int start = 0;
+    for (int c = 0, cells = u16(3); c < cells; ++c)
+        if (const int p = u16(8 + 2 * c); p <= at % kPage && p > start)
+            start = p;
+    const auto varint = [&](int &i) {
+        quint64 v = 0;
+        while (uchar(page[i]) & 0x80)
+            v = v << 7 | (uchar(page[i++]) & 0x7f);
+        return v << 7 | uchar(page[i++]);
+    };
+    int i = start;
+    const int length = int(varint(i));
+    varint(i);
+    const QByteArray cell = page.mid(start, i - start + length);
+    ASSERT_EQ(sql(QStringLiteral("DELETE FROM records WHERE _rid=9000")), 0);
+
+    const qint64 leaf = pageAt(QStringLiteral("/000/002/"));
+    overwrite(pageAt(QStringLiteral("/000/")));   // SQLite reaches none of its leaves
+    patch((leaf - 1) * kPage + 10, cell);
+    patch((leaf - 1) * kPage + 8, be(10, 2));
+    const Outcome r = datfix(command);
+    EXPECT_EQ(r.exit, Lost) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(QStringLiteral("9000"))) << r.output.toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE _rid>%1").arg(kSongs)), 0);
+    EXPECT_TRUE(r.output.contains(QStringLiteral(" %1 record(s) of tbkdata.dat could not be read").arg(missingAfterRepair().size())))
+        << r.output.toStdString();
+}
+
+// A crash cut off a commit that changed every title, and its journal was then damaged: a
+// record's checksum, its end cut off, its header; and a commit that also added songs, whose
+// count's page the journal could not undo. The records that keep a change the journal could not
+// undo are named, exactly (a journal cut short cannot tell which pages it lost: that is said),
+// and, by the count the journal still holds, none is said to be lost.
+TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
+    const qint64 record = 4 + 4096 + 4;
+    const auto checksum = [&](int n) {
+        return [=](QByteArray &j) { j[512 + n * record + 4 + 4096 - 200] = char(j[512 + n * record + 4 + 4096 - 200] ^ 0x55); };
+    };
+    const struct {
+        const char *writes, *adds;
+        std::function<void(QByteArray &)> hurt;
+        bool cutShort;
+    } cases[] = {
+        {"40", "0", checksum(20), false},
+        {"40", "0", [&](QByteArray &j) { j.truncate(512 + 20 * record + 100); }, true},
+        {"40", "0", [](QByteArray &j) { j[0] = char(j[0] ^ 1); }, false},
+        {"100", "600", checksum(10), false},
+    };
+    for (const auto &c : cases) {
+        makeSongs(400, 1500);
+        createAndOpen({&CF, &PLA});
+        closeAll();
+        ASSERT_EQ(runChild({QStringLiteral("crash"), QLatin1String(c.writes), QLatin1String(c.adds)}), 99);
+        QFile f(QStringLiteral("tbkdata.dat-journal"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray j = f.readAll();
+        c.hurt(j);
+        ASSERT_TRUE(f.resize(0) && f.seek(0) && f.write(j) == j.size());
+        f.close();
+        const Outcome r = datfix(command);
+        EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QStringLiteral("could not be read"))) << r.output.toStdString();
+        const qint64 first = sql(QStringLiteral("SELECT min(_rid) FROM records WHERE Title LIKE 'changed%'")),
+                     last = sql(QStringLiteral("SELECT max(_rid) FROM records WHERE Title LIKE 'changed%'"));
+        ASSERT_GT(first, 0);
+        ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE Title LIKE 'changed%'")), last - first + 1);
+        const QString said = c.cutShort
+                                 ? QStringLiteral("is damaged: it was cut short, and changes of the unfinished commit on pages it no "
+                                                  "longer holds could not be undone; tbkdata.dat.bak holds the file and its journal as found")
+                                 : QStringLiteral("could not be undone, and %1 record(s) on them may hold its changes (numbers %2-%3)")
+                                       .arg(last - first + 1)
+                                       .arg(first)
+                                       .arg(last);
+        EXPECT_TRUE(r.output.contains(said)) << r.output.toStdString();
+        closeAll();
+        for (const QString &name : QDir().entryList({QStringLiteral("*.bak*"), QStringLiteral("*-mj*"), QStringLiteral("*.dat")}))
+            QFile::remove(name);
+    }
 }
 
 } // namespace

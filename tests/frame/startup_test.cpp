@@ -250,10 +250,13 @@ TEST_F(RepairTest, ARepairThatFailedOrLostRecordsSaysSo) {
     const struct {
         const char *result, *shown;
     } cases[] = {
-        {"0\ndatfix: tbkdata.dat: 1 problem(s) found",
+        {"7\ndatfix: tbkdata.dat: 1 problem(s) found",
          "The Fix Utility repaired tbkdata.dat.\n\ndatfix: tbkdata.dat: 1 problem(s) found"},
+        {"8\ndatfix: 2 record(s) of tbkdata.dat kept that may be damaged",
+         "The Fix Utility repaired tbkdata.dat and kept every record, but some may be damaged (exit status 8).\n\n"
+         "datfix: 2 record(s) of tbkdata.dat kept that may be damaged"},
         {"6\ndatfix: 3 record(s) could not be read",
-         "The Fix Utility repaired tbkdata.dat but could not recover every record (exit status 6).\n\n"
+         "The Fix Utility repaired tbkdata.dat but left records out of it (exit status 6).\n\n"
          "datfix: 3 record(s) could not be read"},
         {"5\ndatfix: tbkdata.dat is damaged beyond repair",
          "The Fix Utility did not repair tbkdata.dat (exit status 5).\n\ndatfix: tbkdata.dat is damaged beyond repair"},

@@ -12,11 +12,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tbk::datfix {
@@ -50,11 +52,36 @@ quint32 be(const uchar *p, int n) {
 
 quint32 be(const QByteArray &bytes, qsizetype at) { return be(reinterpret_cast<const uchar *>(bytes.constData()) + at, 4); }
 
-bool looksLikeDatabase(const QString &path) {
+// The first page's header, as much of it as the file holds.
+QByteArray headerOf(const QString &path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+}
+
+bool looksLikeDatabase(const QByteArray &header) { return header.startsWith(QByteArray("SQLite format 3\0", 16)); }
+
+// The program writes its texts in UTF-8 only (0: not yet set); SQLite would read every text of a
+// file whose header names another encoding wrongly.
+bool saysUtf8(const QByteArray &header) { return header.size() >= 60 && be(header, 56) <= 1; }
+
+const QByteArray kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+
+// The name of the super-journal that a journal's end names, and where that name's part begins.
+QString superJournalOf(const QByteArray &j, qsizetype *at) {
+    const qsizetype n = j.size();
+    if (n < 20 || !j.endsWith(kJournalMagic))
+        return {};
+    const quint32 length = be(j, n - 16);
+    if (!length || length > quint32(n - 20))
+        return {};
+    const QByteArray super = j.mid(n - 16 - length, length);
+    quint32 sum = 0;
+    for (char c : super)
+        sum += quint32(int(c));   // as SQLite sums it: the bytes as plain chars
+    if (sum != be(j, n - 12))
+        return {};
+    *at = n - 20 - length;
+    return QString::fromUtf8(super);
 }
 
 // A journal left by a commit over several files ends with the name of the super-journal whose
@@ -62,31 +89,90 @@ bool looksLikeDatabase(const QString &path) {
 // rolls the file back; once it is gone SQLite takes the journal for a finished commit's. The
 // backup's journal goes without the name, so that the backup still rolls back to the records
 // held before the commit after the program has rolled back the other files and removed it.
-bool copyJournal(const QString &from, const QString &to) {
-    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+// The error text when it cannot.
+QString copyJournal(const QString &from, const QString &to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return in.errorString();
     QByteArray j = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return false;
-    const qsizetype n = j.size();
-    if (n >= 20 && j.endsWith(magic)) {
-        const quint32 length = be(j, n - 16);
-        if (length && length <= quint32(n - 20)) {
-            const QByteArray super = j.mid(n - 16 - length, length);
-            quint32 sum = 0;
-            for (char c : super)
-                sum += quint32(int(c));   // as SQLite sums it: the bytes as plain chars
-            if (sum == be(j, n - 12) && QFileInfo::exists(QString::fromUtf8(super)))
-                j.truncate(n - 20 - length);
-        }
-    }
+        return in.errorString();
+    qsizetype named = 0;
+    if (QFileInfo::exists(superJournalOf(j, &named)))
+        j.truncate(named);
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly) || out.write(j) != j.size())
-        return false;
-    out.close();
-    return out.error() == QFileDevice::NoError;
+    if (out.open(QIODevice::WriteOnly) && out.write(j) == j.size())
+        out.close();
+    return out.error() == QFileDevice::NoError ? QString() : out.errorString();
+}
+
+// What playing back a journal left by a crash cannot undo. SQLite stops at the first record
+// whose checksum fails (or whose page number is 0), and plays back nothing when the first header
+// is damaged: the pages of the records from there on that the unfinished commit wrote (they are
+// not as the journal keeps them) keep what it wrote.
+struct JournalCheck {
+    bool damaged = false;
+    bool cutShort = false;       // records are missing: which pages they held is unknown
+    QSet<quint32> notUndone;
+    QHash<quint32, QByteArray> before;   // those pages as the journal keeps them
+};
+
+JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 dbPageSize, quint32 dbPages) {
+    JournalCheck out;
+    QFile f(path), db(dbPath);
+    if (!f.open(QIODevice::ReadOnly) || !db.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray j = f.readAll();
+    // A commit over several files whose super-journal is gone is finished: nothing is played back.
+    qsizetype named = 0;
+    if (const QString super = superJournalOf(j, &named); !super.isEmpty() && !QFileInfo::exists(super))
+        return out;
+    const auto plausible = [](quint32 v, quint32 low) { return v >= low && v <= 65536 && !(v & (v - 1)); };
+    quint32 sector = 512, pageSize = dbPageSize, pages = dbPages;
+    bool stopped = false;
+    QSet<quint32> restored;
+    for (qint64 at = 0, segment = 0; at + 28 <= j.size(); ++segment) {
+        const bool good = j.mid(at, 8) == kJournalMagic;
+        if (!good && segment > 0)
+            break;   // past the last segment
+        quint32 records = be(j, at + 8);
+        const quint32 init = be(j, at + 12);
+        if (segment == 0) {
+            if (plausible(be(j, at + 20), 512))
+                sector = be(j, at + 20);
+            if (plausible(be(j, at + 24), 512))
+                pageSize = be(j, at + 24);
+            if (good && be(j, at + 16))
+                pages = be(j, at + 16);
+        }
+        if (!good || !pageSize)
+            stopped = out.damaged = true;
+        at += sector;
+        const qint64 record = 8 + qint64(pageSize);
+        if (!good || records == 0 || records == 0xffffffff)
+            records = quint32((j.size() - at) / record);
+        quint32 i = 0;
+        for (; i < records && at + record <= j.size(); ++i, at += record) {
+            const quint32 page = be(j, at);
+            if (!stopped) {
+                quint32 sum = init;
+                for (qint64 k = pageSize - 200; k > 0; k -= 200)
+                    sum += uchar(j[at + 4 + k]);
+                stopped = out.damaged = page == 0 || sum != be(j, at + 4 + pageSize);
+            }
+            if (!stopped) {
+                restored.insert(page);
+            } else if (page >= 1 && page <= pages && !restored.contains(page) && db.seek(qint64(page - 1) * pageSize)
+                       && db.read(pageSize) != j.mid(at + 4, pageSize)) {
+                out.notUndone.insert(page);   // the commit wrote it: the page is not as the journal keeps it
+                out.before.insert(page, j.mid(at + 4, pageSize));
+            }
+        }
+        if (i < records)
+            out.cutShort = out.damaged = true;
+        at = (at + sector - 1) / sector * sector;
+    }
+    return out;
 }
 
 QString metaValue(Db &db, const char *name) {
@@ -112,6 +198,47 @@ QStringList tableNames(Db &db, bool *ok) {
     }
     sqlite3_finalize(st);
     *ok = rc == SQLITE_DONE;
+    return names;
+}
+
+// The count held on a page of the count's table that is one leaf with one row (as the program
+// keeps it), as it stands in a page image; -1 when it holds no such thing.
+qint64 countOnPage(const QByteArray &image, bool first) {
+    const int h = first ? 100 : 0;
+    if (image.size() < h + 12 || uchar(image[h]) != 0x0d || be(reinterpret_cast<const uchar *>(image.constData()) + h + 3, 2) != 1)
+        return -1;
+    const int at = int(be(reinterpret_cast<const uchar *>(image.constData()) + h + 8, 2));
+    // payload length, position, header length, the value's type: one byte each for such a row
+    if (at + 4 >= image.size() || uchar(image[at]) & 0x80 || uchar(image[at + 1]) & 0x80 || uchar(image[at + 2]) != 2)
+        return -1;
+    const int type = uchar(image[at + 3]);
+    static const int sizes[] = {0, 1, 2, 3, 4, 6, 8};
+    if (type == 8 || type == 9)
+        return type - 8;
+    if (type < 1 || type > 6 || at + 4 + sizes[type] > image.size())
+        return -1;
+    qint64 v = qint8(image[at + 4]);
+    for (int i = 1; i < sizes[type]; ++i)
+        v = v << 8 | uchar(image[at + 4 + i]);
+    return v;
+}
+
+// The b-trees (tables and keys, by name) that have a page among `pages`; all of them, as far as
+// anyone can tell, when the walk cannot be made.
+QSet<QString> treesOn(Db &db, const QSet<quint32> &pages, bool *known) {
+    QSet<QString> names;
+    QStringList list;
+    for (quint32 p : pages)
+        list << QString::number(p);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = "SELECT DISTINCT name FROM dbstat WHERE pageno IN (" + list.join(QLatin1Char(',')).toUtf8() + ')';
+    int rc = sqlite3_prepare_v2(db.h, sql.constData(), -1, &st, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        names.insert(textOf(st, 0));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    *known = rc == SQLITE_DONE;
     return names;
 }
 
@@ -179,6 +306,8 @@ qint64 longestRow(const FileStructure &s, const Columns &cols) {
     return bytes;
 }
 
+const QString kCountTable = QStringLiteral("tbk_count");
+
 // The number of records the file's own count holds; -1 when it keeps none it keeps up.
 qint64 recordCount(Db &db) {
     sqlite3_stmt *st = nullptr;
@@ -199,9 +328,12 @@ struct KeyPositions {
     bool haveComplete = false;
 };
 
-KeyPositions positionsInKeys(Db &db, const FileStructure &s) {
+// `untrusted`: the trees not to be believed (pages a damaged journal could not undo).
+KeyPositions positionsInKeys(Db &db, const FileStructure &s, const QSet<QString> &untrusted) {
     KeyPositions out;
     for (const data::KeyDecl &k : s.keys()) {
+        if (untrusted.contains(data::schema::indexName(k)))
+            continue;
         const QString cond = data::schema::inKeyCondition(s, k);
         const QByteArray sql = QStringLiteral("SELECT _rid FROM records INDEXED BY %1%2")
                                    .arg(data::schema::indexName(k), cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond)
@@ -239,26 +371,52 @@ QList<qint64> sorted(const QSet<qint64> &set) {
     return list;
 }
 
-// The records that could not be read: a key that lists every record (and agrees with the
-// file's count) names them all; else the count says how many and the keys which ones (a damaged
-// key page can name positions never given out: only those up to the highest count). -1 when
-// neither knows and reading stopped at damage.
-qint64 unreadRecords(Db &db, const FileStructure &s, const QSet<qint64> &read, bool stopped, QList<qint64> *lost) {
-    const KeyPositions keys = positionsInKeys(db, s);
-    const qint64 count = recordCount(db);
+// The rows read set beside the file's own count and the positions its keys list.
+struct CountCheck {
+    qint64 missing = 0;       // records not read; -1: some, how many is unknown
+    QList<qint64> unread;     // their numbers, or those the keys list that were not read
+    QSet<qint64> unlisted;    // rows read that no key lists, while the count agrees with the keys
+    qint64 surplus = 0;       // rows read beyond the count, which ones unknown
+};
+
+// A key that lists every record and agrees with the file's count names the records not read,
+// and the rows read that it does not list are records deleted that a write lost brought back.
+// Else the count says how many are missing (or how many too many were read) and the keys which
+// ones (a damaged key page can name positions never given out: only those up to the highest
+// count). Missing -1 when neither knows and reading stopped at damage. `count`: the file's, -1
+// when it keeps none that can be believed.
+CountCheck checkCount(Db &db, const FileStructure &s, const QSet<qint64> &read, bool stopped, const QSet<QString> &untrusted,
+                      qint64 count) {
+    CountCheck out;
+    const KeyPositions keys = positionsInKeys(db, s, untrusted);
     if (keys.haveComplete && (count < 0 || count == keys.complete.size())) {
-        *lost = sorted(keys.complete - read);
-        return lost->size();
+        out.unread = sorted(keys.complete - read);
+        out.missing = out.unread.size();
+        if (count >= 0)
+            out.unlisted = read - keys.complete;
+        return out;
     }
     const qint64 highest = highestPosition(db, read);
     QSet<qint64> notRead;
     for (qint64 rid : keys.listed)
         if (rid >= 1 && rid <= highest && !read.contains(rid))
             notRead.insert(rid);
-    *lost = sorted(notRead);
-    if (count >= 0)
-        return qMax<qint64>(0, count - read.size());
-    return lost->isEmpty() && stopped ? -1 : lost->size();
+    out.unread = sorted(notRead);
+    if (count >= 0) {
+        out.missing = qMax<qint64>(0, count - read.size());
+        out.surplus = qMax<qint64>(0, read.size() - count);
+    } else {
+        out.missing = out.unread.isEmpty() && stopped ? -1 : out.unread.size();
+    }
+    return out;
+}
+
+// "3,17,40" for a statement.
+QString numbers(const QSet<qint64> &set) {
+    QStringList parts;
+    for (qint64 n : set)
+        parts << QString::number(n);
+    return parts.join(QLatin1Char(','));
 }
 
 // "3, 17-40, 52", the first few stretches only.
@@ -288,22 +446,47 @@ QString freeBackupName(const QString &name) {
     return backup;
 }
 
+// The run's hold on the file: the lock the program's stations take on its "-lock" companion.
 class Lock {
 public:
     explicit Lock(const QString &path) {
         fd_ = ::open((path + QStringLiteral("-lock")).toUtf8().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        ok_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        if (fd_ < 0)
+            error_ = errno;
+        else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+            error_ = errno == EWOULDBLOCK ? 0 : errno;
+        else
+            ok_ = true;
     }
     ~Lock() {
         if (fd_ >= 0)
             ::close(fd_);
     }
     bool ok() const { return ok_; }
+    // Why it was not taken when another program holds it not: the system's reason.
+    int error() const { return error_; }
 
 private:
     int fd_ = -1;
     bool ok_ = false;
+    int error_ = 0;
 };
+
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Whether the user may read and write the file: the system's reason when not. A file whose
+// mode lets nobody write it is read-only also for an administrator, who is never refused.
+QString accessProblem(const QString &path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return reason(errno);
+    if (::access(p.constData(), R_OK | W_OK) != 0)
+        return reason(errno);
+    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return reason(EACCES);
+    return {};
+}
 
 struct Value {
     int type = SQLITE_NULL;
@@ -424,21 +607,23 @@ public:
                 QByteArray payload;
                 QList<Value> values;
                 if (payloadOf({n, qint64(rid)}, p + at + used + more, p + end, length, payload) && decode(payload, values)
-                    && row(qint64(rid), values))
+                    && row(qint64(rid), values)) {
                     tableLeaves_.insert(n);
+                    if (watched_.contains(n))
+                        touched_.insert({n, qint64(rid)});
+                }
             }
         }
     }
 
     // The records of the table whose overflow chain shares a page with another's, loops or
     // leaves the file.
-    QSet<qint64> brokenChains() const {
-        QSet<qint64> rids;
-        for (const Cell &c : broken_)
-            if (tableLeaves_.contains(c.leaf))
-                rids.insert(c.rid);
-        return rids;
-    }
+    QSet<qint64> brokenChains() const { return ofTable(broken_); }
+
+    // Pages to watch while the rows are walked, and the records of the table that lie on one of
+    // them, leaf or overflow page.
+    void watch(const QSet<quint32> &pages) { watched_ = pages; }
+    QSet<qint64> onWatchedPages() const { return ofTable(touched_); }
 
 private:
     void measure() {
@@ -509,6 +694,8 @@ private:
             if (const auto o = owner_.constFind(next); o != owner_.constEnd())
                 return broken(&*o);
             owner_.insert(next, cell);
+            if (watched_.contains(next))
+                touched_.insert(cell);
             int present = 0;
             const QByteArray o = page(next, &present);
             const int take = int(qMin<qint64>(usable_ - 4, qint64(length) - out.size()));
@@ -558,6 +745,14 @@ private:
         return true;
     }
 
+    QSet<qint64> ofTable(const QSet<Cell> &cells) const {
+        QSet<qint64> rids;
+        for (const Cell &c : cells)
+            if (tableLeaves_.contains(c.leaf))
+                rids.insert(c.rid);
+        return rids;
+    }
+
     QFile f_;
     int size_ = 0, usable_ = 0;
     quint32 count_ = 0;
@@ -565,6 +760,8 @@ private:
     QHash<quint32, Cell> owner_;   // overflow page -> the cell whose chain reached it first
     QSet<Cell> broken_;
     QSet<quint32> tableLeaves_;
+    QSet<quint32> watched_;
+    QSet<Cell> touched_;
 };
 
 constexpr int kSmallestPage = 512, kLargestPage = 65536;
@@ -795,6 +992,368 @@ bool copyReadableRows(Db &from, const Columns &cols, Writer &w, bool *stopped) {
     return written;
 }
 
+// One run over one file, in the steps a reader names: open and check, walk (copy every row that
+// can be read into the new file), compare with the keys and the count, write (put the new file in
+// the original's place), report. A step that refuses leaves its answer in `out` and ends the run.
+class Repair {
+public:
+    Repair(const QString &name, const QString &example)
+        : name_(name), example_(example), path_(QFileInfo(name).absoluteFilePath()),
+          journal_(path_ + QStringLiteral("-journal")), fixed_(path_ + QStringLiteral(".fix")) {}
+
+    Outcome run() {
+        if (openAndCheck() && walk()) {
+            compare();
+            if (write())
+                report();
+        }
+        return out_;
+    }
+
+private:
+    bool refuse(int exit, const QString &message) {
+        QFile::remove(backup_);
+        QFile::remove(backup_ + QStringLiteral("-journal"));
+        out_.exit = exit;
+        out_.messages << message;
+        return false;
+    }
+    // Like a refusal, but the copy stays: the original may already be changed.
+    bool fail(const QString &message) {
+        out_.exit = Unrecoverable;
+        out_.messages << message;
+        return false;
+    }
+
+    bool openAndCheck() {
+        if (!QFileInfo::exists(path_)) {
+            out_.exit = Missing;
+            out_.messages << QStringLiteral("%1: file not found").arg(name_);
+            return false;
+        }
+        if (QFileInfo(path_).size() == 0) {
+            out_.exit = Unrecoverable;
+            out_.messages << QStringLiteral("%1 is empty: it holds no records; nothing was changed").arg(name_);
+            return false;
+        }
+        // The file is rebuilt in its place, and a journal left by a crash is played back into it:
+        // both must be the user's to write. A read-only file is never replaced.
+        const bool hotJournal = QFileInfo::exists(journal_);
+        for (const QString &file : hotJournal ? QStringList{path_, journal_} : QStringList{path_}) {
+            const QString why = accessProblem(file);
+            if (why.isEmpty())
+                continue;
+            const QString notPlayed = hotJournal ? QStringLiteral(" (the journal a crash left cannot be played back until then)") : QString();
+            return refuse(Unrecoverable, QStringLiteral("cannot open %1 for reading and writing: %2%3; make it readable and writable "
+                                                        "for you, or have its owner repair it, and try again; nothing was changed")
+                                             .arg(file == path_ ? name_ : name_ + QStringLiteral("-journal"), why, notPlayed));
+        }
+        lock_ = std::make_unique<Lock>(path_);
+        if (!lock_->ok() && lock_->error())
+            return refuse(Unrecoverable, QStringLiteral("cannot lock %1 through %1-lock: %2; make that file writable for you "
+                                                        "(or remove it while no program uses %1) and try again; nothing was changed")
+                                             .arg(name_, reason(lock_->error())));
+        if (!lock_->ok()) {
+            out_.exit = InUse;
+            out_.messages << QStringLiteral("%1 is in use; close the program and try again").arg(name_);
+            return false;
+        }
+        // Keep the original exactly as found, with a journal left by a crash: opening it may roll
+        // that back. A refusal takes the copy away again.
+        backup_ = freeBackupName(name_);
+        const QString cannotCopy = QStringLiteral("cannot keep a copy of %1 as %2: %3; nothing was changed");
+        if (QFile in(path_); !in.copy(backup_))
+            return refuse(Unrecoverable, cannotCopy.arg(name_, backup_, in.errorString()));
+        if (const QString why = hotJournal ? copyJournal(journal_, backup_ + QStringLiteral("-journal")) : QString(); !why.isEmpty())
+            return refuse(Unrecoverable, cannotCopy.arg(journal_, backup_ + QStringLiteral("-journal"), why));
+
+        QString why;
+        QFile ex(example_);
+        bool haveStructure = !example_.isEmpty() && ex.open(QIODevice::ReadOnly)
+                             && data::schema::parseExample(QString::fromUtf8(ex.readAll()), structure_, &why);
+        const QString notOurs = QStringLiteral("%1 is not a data file of this program; nothing was changed").arg(name_);
+        const QByteArray header = headerOf(path_);
+        const bool ours = looksLikeDatabase(header);
+        if (hotJournal && ours && header.size() >= 18) {
+            const quint32 raw = be(header, 16) >> 16, pageSize = raw == 1 ? 65536 : raw;
+            journalCheck_ = checkJournal(journal_, path_, pageSize, quint32(QFileInfo(path_).size() / qMax<quint32>(pageSize, 512)));
+        }
+        QString listing = QStringLiteral("its first page is damaged");
+        if (ours && !saysUtf8(header))
+            listing += QStringLiteral(" (it names a text encoding the program never writes)");
+        else if (ours) {
+            if (sqlite3_open_v2(path_.toUtf8().constData(), &from_.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                return refuse(Unrecoverable, QStringLiteral("cannot open %1: %2; nothing was changed").arg(name_, from_.error()));
+            data::registerCollation(from_.h);
+            // Lets SQLite read a file shorter than its header says, as far as it goes; a cell that
+            // lies outside its page's content stops the read instead of making up a row.
+            exec(from_, QStringLiteral("PRAGMA writable_schema=ON"));
+            exec(from_, QStringLiteral("PRAGMA cell_size_check=ON"));
+            // A column the table no longer has is an error, not a text in double quotes.
+            sqlite3_db_config(from_.h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+            // The table list may break off at a damaged page: the rows can still be read if the
+            // records table came before it.
+            bool schemaOk = false;
+            const QStringList tables = tableNames(from_, &schemaOk);
+            if (schemaOk && !tables.contains(QStringLiteral("records")))
+                return refuse(NotOurs, notOurs);
+            listing = schemaOk ? QStringLiteral("the table of records cannot be read") : from_.error();
+            columns_ = columnsOf(from_);
+        }
+        // Without the table's columns the rows are read from the pages alone, as the declaration
+        // lays them out, when some page still holds such rows.
+        readable_ = columns_.names.contains(QStringLiteral("_rid"));
+        if (!haveStructure)
+            haveStructure = readable_ ? data::schema::parseExample(metaValue(from_, "structure"), structure_, &why)
+                                      : structureOnPages(path_, structure_);
+        const QString beyondRepair = QStringLiteral("%1 is damaged beyond repair (%2); nothing was changed").arg(name_, listing);
+        if (!haveStructure && !readable_)
+            return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
+        if (!haveStructure)
+            return refuse(NotOurs, QStringLiteral("the structure of %1 is unknown (%2); nothing was changed").arg(name_, why));
+        // The program writes the table and its copy of the structure together: a column the table
+        // names otherwise than that copy (when they have as many) is a damaged name, and the values
+        // stand in the structure's order.
+        bool renamed = false;
+        if (readable_) {
+            FileStructure own(QString(), 0);
+            const Columns expected = declaredColumns(data::schema::parseExample(metaValue(from_, "structure"), own, nullptr) ? own : structure_);
+            renamed = expected.names.size() == columns_.names.size()
+                      && !std::equal(expected.names.begin(), expected.names.end(), columns_.names.begin(),
+                                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
+            if (renamed)
+                columns_ = expected;
+        }
+        if (!readable_) {
+            columns_ = declaredColumns(structure_);
+            if (!(pageSize_ = guessPageSize(path_, columns_)))
+                return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
+        }
+        // A row longer than any the structure allows is damage: SQLite refuses to read it rather
+        // than follow a looping overflow chain for the length its cell claims. (Never below 64 KiB,
+        // for the check's answer.)
+        if (readable_)
+            sqlite3_limit(from_.h, SQLITE_LIMIT_LENGTH, int(qBound(qint64(1) << 16, longestRow(structure_, columns_), qint64(1) << 30)));
+
+        // What a damaged journal could not undo is not believed: not the count, nor a key, on such a page.
+        if (readable_ && !journalCheck_.notUndone.isEmpty()) {
+            bool known = false;
+            untrusted_ = treesOn(from_, journalCheck_.notUndone, &known);
+            if (!known) {
+                untrusted_ << kCountTable;
+                for (const data::KeyDecl &k : structure_.keys())
+                    untrusted_ << data::schema::indexName(k);
+            }
+        }
+        out_.problems = readable_ ? integrityProblems(from_) : QStringList{listing};
+        if (renamed)
+            out_.problems << QStringLiteral("the table names its columns otherwise than the file's structure");
+        return true;
+    }
+
+    // Every row that can be read goes into the new file: those SQLite reads, then, past damage,
+    // those on the pages (where every row's overflow chain is checked).
+    bool walk() {
+        QFile::remove(fixed_);
+        stopped_ = !readable_;
+        if (sqlite3_open_v2(fixed_.toUtf8().constData(), &to_.h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            return refuse(Unrecoverable, QStringLiteral("cannot write %1: %2; nothing was changed").arg(fixed_, to_.error()));
+        data::registerCollation(to_.h);
+        QString error;
+        const auto step = [&](const QString &sql) {
+            if (error.isEmpty() && !exec(to_, sql))
+                error = to_.error();
+        };
+        step(QStringLiteral("BEGIN"));
+        for (const QString &s : data::schema::createTable(structure_, QStringLiteral("main"), QStringLiteral("records")))
+            step(s);
+        for (const data::KeyDecl &k : structure_.keys())
+            step(data::schema::createIndex(structure_, QStringLiteral("main"), k));
+        if (error.isEmpty()) {
+            Writer w(to_, columns_, structure_);
+            if (readable_ && w.error().isEmpty())
+                copyReadableRows(from_, columns_, w, &stopped_);
+            if (w.error().isEmpty() && (stopped_ || !out_.problems.isEmpty() || !journalCheck_.notUndone.isEmpty())) {
+                std::unique_ptr<Pages> pages = readable_ ? std::make_unique<Pages>(path_) : std::make_unique<Pages>(path_, pageSize_);
+                pages->watch(journalCheck_.notUndone);
+                pages->forEachRow([&](qint64 rid, const QList<Value> &row) {
+                    if (row.size() == 1 && row[0].type == SQLITE_INTEGER)   // the file's record count
+                        counts_.insert(row[0].i);
+                    if (!fits(columns_, row))
+                        return false;
+                    w.put(rid, row);
+                    return true;
+                });
+                damaged_ = pages->brokenChains();
+                notUndone_ = pages->onWatchedPages();
+                damaged_ += notUndone_;
+            }
+            error = w.error();
+            read_ = w.read;
+            refused_ = w.refused;
+            damaged_ += w.clashes + w.garbled;
+            out_.kept = w.kept;
+        }
+        for (const QString &statement : data::schema::keepCount(QStringLiteral("main")))
+            step(statement);
+        if (error.isEmpty() && data::schema::writeMeta(to_.h, structure_, QStringLiteral("main")) != SQLITE_OK)
+            error = to_.error();
+        step(QStringLiteral("COMMIT"));
+        if (!error.isEmpty()) {
+            sqlite3_close_v2(to_.h);
+            to_.h = nullptr;
+            QFile::remove(fixed_);
+            return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
+        }
+        return true;
+    }
+
+    // What the new file lacks or holds otherwise than the original's keys and count say. The
+    // count is always compared with the rows: a write the disk lost can leave every page
+    // readable and the keys in agreement with what it holds.
+    void compare() {
+        if (readable_ && !out_.problems.isEmpty())
+            damaged_ += disagreeingWithKeys(from_, to_, structure_);
+        if (!readable_) {   // the count the pages hold, when they hold one
+            if (counts_.size() == 1) {
+                count_.missing = qMax<qint64>(0, *counts_.begin() - read_.size());
+                count_.surplus = qMax<qint64>(0, read_.size() - *counts_.begin());
+            } else {
+                count_.missing = -1;
+            }
+            return;
+        }
+        const qint64 count = untrusted_.contains(kCountTable) ? countBefore() : recordCount(from_);
+        if (!out_.problems.isEmpty() || stopped_ || journalCheck_.damaged || (count >= 0 && count != read_.size()))
+            count_ = checkCount(from_, structure_, read_, stopped_, untrusted_, count);
+        count_.unlisted -= refused_;
+    }
+
+    // The count as the last finished commit left it, on a page the journal could not undo.
+    qint64 countBefore() {
+        sqlite3_stmt *st = nullptr;
+        qint64 root = 0;
+        if (sqlite3_prepare_v2(from_.h, "SELECT rootpage FROM sqlite_master WHERE name='tbk_count'", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            root = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        const auto image = journalCheck_.before.constFind(quint32(root));
+        return image == journalCheck_.before.constEnd() ? -1 : countOnPage(*image, root == 1);
+    }
+
+    // The new file, less the rows that may have been deleted, in the original's place.
+    bool write() {
+        if (!count_.unlisted.isEmpty()) {
+            QString error;
+            for (const QString &sql : {QStringLiteral("BEGIN"), QStringLiteral("DELETE FROM records WHERE _rid IN (%1)").arg(numbers(count_.unlisted)),
+                                       QStringLiteral("COMMIT")})
+                if (error.isEmpty() && !exec(to_, sql))
+                    error = to_.error();
+            if (!error.isEmpty()) {
+                sqlite3_close_v2(to_.h);
+                to_.h = nullptr;
+                QFile::remove(fixed_);
+                return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
+            }
+            out_.kept -= count_.unlisted.size();
+        }
+        sqlite3_close_v2(to_.h);
+        to_.h = nullptr;
+        sqlite3_close_v2(from_.h);
+        from_.h = nullptr;
+        // A journal left beside the rebuilt file would be played back into it.
+        if (QFileInfo::exists(journal_) && !QFile::remove(journal_))
+            return fail(QStringLiteral("cannot remove %1, which would undo the repair; the rebuilt file is %2").arg(journal_, fixed_));
+        if (::rename(fixed_.toUtf8().constData(), path_.toUtf8().constData()) != 0)
+            return fail(QStringLiteral("cannot replace %1; the rebuilt file is %2").arg(name_, fixed_));
+        return true;
+    }
+
+    void report() {
+        for (qint64 rid : refused_)
+            damaged_.remove(rid);
+        damaged_.intersect(read_);
+        out_.damaged = sorted(damaged_);
+        out_.refused = sorted(refused_);
+        const QList<qint64> &unread = count_.unread;
+        const qint64 missing = count_.missing;
+        out_.lostNumbers = sorted(QSet<qint64>(unread.begin(), unread.end()) + refused_ + count_.unlisted);
+        out_.lost = missing < 0 ? -1 : missing + refused_.size() + count_.unlisted.size();
+        out_.surplus = count_.surplus;
+        out_.damageFound =
+            !out_.problems.isEmpty() || stopped_ || out_.lost != 0 || !out_.damaged.isEmpty() || out_.surplus || journalCheck_.damaged;
+        const qsizetype n = out_.problems.size();
+        const QString found = n >= kCheckLimit ? QStringLiteral("%1 or more").arg(n) : QString::number(n);
+        if (!out_.damageFound)
+            out_.messages << QStringLiteral("%1: no damage found").arg(name_);
+        else if (!out_.problems.isEmpty())
+            out_.messages << QStringLiteral("%1: %2 problem(s) found, first: %3").arg(name_, found, out_.problems.first());
+        else
+            out_.messages << QStringLiteral("%1: damage found in its records").arg(name_);
+        out_.messages << QStringLiteral("%1 rebuilt: %2 record(s) kept; the original is kept as %3").arg(name_).arg(out_.kept).arg(backup_);
+        if (journalCheck_.damaged) {
+            QString undone = QStringLiteral("the journal a crash left beside %1 is damaged: ").arg(name_);
+            if (!journalCheck_.notUndone.isEmpty())
+                undone += QStringLiteral("%1 page(s) the unfinished commit changed could not be undone, and %2 record(s) on them may hold its changes%3")
+                              .arg(journalCheck_.notUndone.size())
+                              .arg(notUndone_.size())
+                              .arg(notUndone_.isEmpty() ? QString() : QStringLiteral(" (numbers %1)").arg(stretches(sorted(notUndone_))));
+            if (journalCheck_.cutShort)
+                undone += QStringLiteral("%1it was cut short, and changes of the unfinished commit on pages it no longer holds could not be undone")
+                              .arg(journalCheck_.notUndone.isEmpty() ? QString() : QStringLiteral("; "));
+            out_.messages << undone + QStringLiteral("; %1 holds the file and its journal as found").arg(backup_);
+        }
+        if (missing < 0) {
+            out_.messages << QStringLiteral("some records of %1 could not be read; %2 still holds them").arg(name_, backup_);
+        } else if (missing > 0) {
+            QString numbers = stretches(unread, &out_.unreadable);
+            if (unread.isEmpty())
+                numbers = QStringLiteral("numbers unknown");
+            else
+                numbers = (unread.size() < missing   ? QStringLiteral("among them numbers ")
+                           : unread.size() > missing ? QStringLiteral("from among numbers ")
+                                                     : QStringLiteral("numbers "))
+                          + numbers;
+            out_.messages << QStringLiteral("%1 record(s) of %2 could not be read (%3); %4 still holds them").arg(missing).arg(name_, numbers, backup_);
+        }
+        if (!count_.unlisted.isEmpty())
+            out_.messages << QStringLiteral("%1 record(s) of %2 left out: no key lists them and the file's count agrees, so they may have "
+                                            "been deleted (numbers %3); %4 still holds them")
+                                 .arg(count_.unlisted.size()).arg(name_, stretches(sorted(count_.unlisted)), backup_);
+        if (out_.surplus)
+            out_.messages << QStringLiteral("%1 record(s) of %2 more than its own count says were read and kept: some of them may have been deleted")
+                                 .arg(out_.surplus).arg(name_);
+        if (!refused_.isEmpty())
+            out_.messages << QStringLiteral("%1 record(s) of %2 left out, refused by a unique key: another record kept holds the same values (numbers %3); %4 still holds them")
+                                 .arg(refused_.size()).arg(name_, stretches(out_.refused), backup_);
+        if (!damaged_.isEmpty())
+            out_.messages << QStringLiteral("%1 record(s) of %2 kept that may be damaged (numbers %3); %4 holds them as found")
+                                 .arg(damaged_.size()).arg(name_, stretches(out_.damaged), backup_);
+        out_.exit = out_.lost != 0                         ? Lost
+                    : !damaged_.isEmpty() || out_.surplus || journalCheck_.damaged ? Damaged
+                    : out_.damageFound                    ? Repaired
+                                                          : Done;
+    }
+
+    Outcome out_;
+    const QString name_, example_, path_, journal_, fixed_;
+    QString backup_;
+    std::unique_ptr<Lock> lock_;   // held to the end of the run
+    FileStructure structure_{QString(), 0};
+    Db from_, to_;
+    Columns columns_;
+    bool readable_ = false;   // SQLite reads the table of records
+    int pageSize_ = 0;        // of a file read from its pages alone
+    // The walk's findings.
+    bool stopped_ = false;    // SQLite's read stopped at damage
+    QSet<qint64> read_, refused_, damaged_, counts_;
+    CountCheck count_;        // the comparison's
+    // A journal a crash left: what it could not undo, the trees on those pages, the records there.
+    JournalCheck journalCheck_;
+    QSet<QString> untrusted_;
+    QSet<qint64> notUndone_;
+};
+
 } // namespace
 
 Outcome run(const QStringList &args) {
@@ -817,216 +1376,7 @@ Outcome run(const QStringList &args) {
         out.messages << QStringLiteral("usage: datfix <file> [/E:<example>.dex] [/K]");
         return out;
     }
-    const QString path = QFileInfo(name).absoluteFilePath();
-    if (!QFileInfo::exists(path)) {
-        out.exit = Missing;
-        out.messages << QStringLiteral("%1: file not found").arg(name);
-        return out;
-    }
-    Lock lock(path);
-    if (!lock.ok()) {
-        out.exit = InUse;
-        out.messages << QStringLiteral("%1 is in use; close the program and try again").arg(name);
-        return out;
-    }
-    // Keep the original exactly as found, with a journal left by a crash: opening it may roll
-    // that back. A refusal takes the copy away again.
-    const QString backup = freeBackupName(name), journal = path + QStringLiteral("-journal");
-    const auto refuse = [&](int exit, const QString &message) {
-        QFile::remove(backup);
-        QFile::remove(backup + QStringLiteral("-journal"));
-        out.exit = exit;
-        out.messages << message;
-        return out;
-    };
-    if (!QFile::copy(path, backup))
-        return refuse(Unrecoverable, QStringLiteral("cannot keep a copy of %1 as %2; nothing was changed").arg(name, backup));
-    if (QFileInfo::exists(journal) && !copyJournal(journal, backup + QStringLiteral("-journal")))
-        return refuse(Unrecoverable, QStringLiteral("cannot keep a copy of %1 as %2; nothing was changed").arg(journal, backup + QStringLiteral("-journal")));
-
-    FileStructure structure(QString(), 0);
-    QString why;
-    QFile ex(example);
-    bool haveStructure = !example.isEmpty() && ex.open(QIODevice::ReadOnly)
-                         && data::schema::parseExample(QString::fromUtf8(ex.readAll()), structure, &why);
-    const QString notOurs = QStringLiteral("%1 is not a data file of this program; nothing was changed").arg(name);
-    const bool ours = looksLikeDatabase(path);
-    Db from;
-    Columns columns;
-    QString listing = QStringLiteral("its first page is damaged");
-    if (ours) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &from.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return refuse(Unrecoverable, QStringLiteral("cannot open %1: %2; nothing was changed").arg(name, from.error()));
-        data::registerCollation(from.h);
-        // Lets SQLite read a file shorter than its header says, as far as it goes; a cell that
-        // lies outside its page's content stops the read instead of making up a row.
-        exec(from, QStringLiteral("PRAGMA writable_schema=ON"));
-        exec(from, QStringLiteral("PRAGMA cell_size_check=ON"));
-        // A column the table no longer has is an error, not a text in double quotes.
-        sqlite3_db_config(from.h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-        // The table list may break off at a damaged page: the rows can still be read if the
-        // records table came before it.
-        bool schemaOk = false;
-        const QStringList tables = tableNames(from, &schemaOk);
-        if (schemaOk && !tables.contains(QStringLiteral("records")))
-            return refuse(NotOurs, notOurs);
-        listing = schemaOk ? QStringLiteral("the table of records cannot be read") : from.error();
-        columns = columnsOf(from);
-    }
-    // Without the table's columns the rows are read from the pages alone, as the declaration
-    // lays them out, when some page still holds such rows.
-    const bool readable = columns.names.contains(QStringLiteral("_rid"));
-    if (!haveStructure)
-        haveStructure = readable ? data::schema::parseExample(metaValue(from, "structure"), structure, &why)
-                                 : structureOnPages(path, structure);
-    const QString beyondRepair = QStringLiteral("%1 is damaged beyond repair (%2); nothing was changed").arg(name, listing);
-    if (!haveStructure && !readable)
-        return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
-    if (!haveStructure)
-        return refuse(NotOurs, QStringLiteral("the structure of %1 is unknown (%2); nothing was changed").arg(name, why));
-    // The program writes the table and its copy of the structure together: a column the table
-    // names otherwise than that copy (when they have as many) is a damaged name, and the values
-    // stand in the structure's order.
-    bool renamed = false;
-    if (readable) {
-        FileStructure own(QString(), 0);
-        const Columns expected = declaredColumns(data::schema::parseExample(metaValue(from, "structure"), own, nullptr) ? own : structure);
-        renamed = expected.names.size() == columns.names.size()
-                  && !std::equal(expected.names.begin(), expected.names.end(), columns.names.begin(),
-                                 [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
-        if (renamed)
-            columns = expected;
-    }
-    int pageSize = 0;
-    if (!readable) {
-        columns = declaredColumns(structure);
-        if (!(pageSize = guessPageSize(path, columns)))
-            return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
-    }
-    // A row longer than any the structure allows is damage: SQLite refuses to read it rather
-    // than follow a looping overflow chain for the length its cell claims. (Never below 64 KiB,
-    // for the check's answer.)
-    if (readable)
-        sqlite3_limit(from.h, SQLITE_LIMIT_LENGTH, int(qBound(qint64(1) << 16, longestRow(structure, columns), qint64(1) << 30)));
-
-    out.problems = readable ? integrityProblems(from) : QStringList{listing};
-    if (renamed)
-        out.problems << QStringLiteral("the table names its columns otherwise than the file's structure");
-    const QString fixed = path + QStringLiteral(".fix");
-    QFile::remove(fixed);
-    bool stopped = !readable;
-    QSet<qint64> read, refused, damaged, counts;
-    {
-        Db to;
-        if (sqlite3_open_v2(fixed.toUtf8().constData(), &to.h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            return refuse(Unrecoverable, QStringLiteral("cannot write %1: %2; nothing was changed").arg(fixed, to.error()));
-        data::registerCollation(to.h);
-        QString error;
-        const auto step = [&](const QString &sql) {
-            if (error.isEmpty() && !exec(to, sql))
-                error = to.error();
-        };
-        step(QStringLiteral("BEGIN"));
-        for (const QString &s : data::schema::createTable(structure, QStringLiteral("main"), QStringLiteral("records")))
-            step(s);
-        for (const data::KeyDecl &k : structure.keys())
-            step(data::schema::createIndex(structure, QStringLiteral("main"), k));
-        if (error.isEmpty()) {
-            Writer w(to, columns, structure);
-            if (readable && w.error().isEmpty())
-                copyReadableRows(from, columns, w, &stopped);
-            // Past damage the rows come from the pages too; every row's overflow chain is checked there.
-            if (w.error().isEmpty() && (stopped || !out.problems.isEmpty())) {
-                std::unique_ptr<Pages> pages = readable ? std::make_unique<Pages>(path) : std::make_unique<Pages>(path, pageSize);
-                pages->forEachRow([&](qint64 rid, const QList<Value> &row) {
-                    if (row.size() == 1 && row[0].type == SQLITE_INTEGER)   // the file's record count
-                        counts.insert(row[0].i);
-                    if (!fits(columns, row))
-                        return false;
-                    w.put(rid, row);
-                    return true;
-                });
-                damaged = pages->brokenChains();
-            }
-            if (readable && !out.problems.isEmpty())
-                damaged += disagreeingWithKeys(from, to, structure);
-            error = w.error();
-            read = w.read;
-            refused = w.refused;
-            damaged += w.clashes + w.garbled;
-            out.kept = w.kept;
-        }
-        for (const QString &statement : data::schema::keepCount(QStringLiteral("main")))
-            step(statement);
-        if (error.isEmpty() && data::schema::writeMeta(to.h, structure, QStringLiteral("main")) != SQLITE_OK)
-            error = to.error();
-        step(QStringLiteral("COMMIT"));
-        if (!error.isEmpty()) {
-            sqlite3_close_v2(to.h);
-            to.h = nullptr;
-            QFile::remove(fixed);
-            return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
-        }
-    }
-    QList<qint64> unread;
-    qint64 missing = 0;
-    if (!readable)   // the count the pages hold, when they hold one
-        missing = counts.size() == 1 ? qMax<qint64>(0, *counts.begin() - read.size()) : -1;
-    else if (!out.problems.isEmpty() || stopped)
-        missing = unreadRecords(from, structure, read, stopped, &unread);
-    sqlite3_close_v2(from.h);
-    from.h = nullptr;
-    // A journal left beside the rebuilt file would be played back into it.
-    if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
-        out.exit = Unrecoverable;
-        out.messages << QStringLiteral("cannot remove %1, which would undo the repair; the rebuilt file is %2").arg(journal, fixed);
-        return out;
-    }
-    if (::rename(fixed.toUtf8().constData(), path.toUtf8().constData()) != 0) {
-        out.exit = Unrecoverable;
-        out.messages << QStringLiteral("cannot replace %1; the rebuilt file is %2").arg(name, fixed);
-        return out;
-    }
-
-    for (qint64 rid : refused)
-        damaged.remove(rid);
-    damaged.intersect(read);
-    out.damaged = sorted(damaged);
-    out.refused = sorted(refused);
-    out.lostNumbers = sorted(QSet<qint64>(unread.begin(), unread.end()) + refused);
-    out.lost = missing < 0 ? -1 : missing + refused.size();
-    out.damageFound = !out.problems.isEmpty() || stopped || out.lost != 0 || !out.damaged.isEmpty();
-    const qsizetype n = out.problems.size();
-    const QString found = n >= kCheckLimit ? QStringLiteral("%1 or more").arg(n) : QString::number(n);
-    if (!out.damageFound)
-        out.messages << QStringLiteral("%1: no damage found").arg(name);
-    else if (!out.problems.isEmpty())
-        out.messages << QStringLiteral("%1: %2 problem(s) found, first: %3").arg(name, found, out.problems.first());
-    else
-        out.messages << QStringLiteral("%1: damage found in its records").arg(name);
-    out.messages << QStringLiteral("%1 rebuilt: %2 record(s) kept; the original is kept as %3").arg(name).arg(out.kept).arg(backup);
-    if (missing < 0) {
-        out.messages << QStringLiteral("some records of %1 could not be read; %2 still holds them").arg(name, backup);
-    } else if (missing > 0) {
-        QString numbers = stretches(unread, &out.unreadable);
-        if (unread.isEmpty())
-            numbers = QStringLiteral("numbers unknown");
-        else
-            numbers = (unread.size() < missing   ? QStringLiteral("among them numbers ")
-                       : unread.size() > missing ? QStringLiteral("from among numbers ")
-                                                 : QStringLiteral("numbers "))
-                      + numbers;
-        out.messages << QStringLiteral("%1 record(s) of %2 could not be read (%3); %4 still holds them").arg(missing).arg(name, numbers, backup);
-    }
-    if (!refused.isEmpty())
-        out.messages << QStringLiteral("%1 record(s) of %2 left out, refused by a unique key: another record kept holds the same values (numbers %3); %4 still holds them")
-                            .arg(refused.size()).arg(name, stretches(out.refused), backup);
-    if (!damaged.isEmpty())
-        out.messages << QStringLiteral("%1 record(s) of %2 kept that may be damaged (numbers %3); %4 holds them as found")
-                            .arg(damaged.size()).arg(name, stretches(out.damaged), backup);
-    if (out.lost != 0 || !damaged.isEmpty())
-        out.exit = Lost;
-    return out;
+    return Repair(name, example).run();
 }
 
 } // namespace tbk::datfix

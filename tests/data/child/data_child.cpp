@@ -160,17 +160,26 @@ int main(int argc, char **argv) {
         }
     }
     if (cmd == QLatin1String("crash")) {
-        // Every song's title changed and an entry added in one commit, which ends at the given
-        // write to the songs file.
+        // Every song's title changed, as many songs as the second argument says added (titled
+        // "added <id>") and an entry added in one commit, which ends at the given write to the
+        // songs file.
         if (!beginTransaction(5, {&MUS, &PLA}))
             return 7;
-        for (int id = 1;; ++id) {
+        int id = 1;
+        for (;; ++id) {
             MUS.clear();
             MUS.ID = id;
             if (!MUS.get(MUS.KEYID))
                 break;
             MUS.Title = QStringLiteral("changed %1").arg(id);
             if (!MUS.put())
+                return 8;
+        }
+        for (const int last = id + args.value(2).toInt(); id < last; ++id) {
+            MUS.clear();
+            MUS.ID = id;
+            MUS.Title = QStringLiteral("added %1").arg(id);
+            if (!MUS.add())
                 return 8;
         }
         PLA.clear();
