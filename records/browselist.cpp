@@ -100,9 +100,10 @@ void BrowseList::bindNumber(const QString &name, const qint32 *variable) {
     bound_.add(scope_.bindNumber(name, variable));
 }
 
-void BrowseList::setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load) {
+void BrowseList::setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load,
+                         std::vector<expr::Lookup> lookups) {
     loadJoined_ = load;
-    view_.setJoin(std::move(files), std::move(load));
+    view_.setJoin(std::move(files), std::move(load), std::move(lookups));
 }
 
 void BrowseList::setColumnOrder(std::optional<ColumnOrder> order) { columnOrder_ = std::move(order); }

@@ -77,8 +77,10 @@ public:
     // A name of the window's own that its filters may use ("ThreadInstance"), read from the
     // variable; bound for the list's life.
     void bindNumber(const QString &name, const qint32 *variable);
-    // Files loaded with each row (their fields may be named in filters and row values).
-    void setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load);
+    // Files loaded with each row (their fields may be named in filters, orders and row values);
+    // `lookups` tells SQL how `load` finds them (see expr::ExprView::setJoin).
+    void setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load,
+                 std::vector<expr::Lookup> lookups = {});
     // Where the locator text shows (a string control "@S30"); may be null.
     void setLocatorControl(QLineEdit *control) { locatorControl_ = control; }
     // An order of the list's own over the sort order's key and filter (the explorers' ordered

@@ -23,6 +23,9 @@ struct Binding {
     // For a per-row field that is a column of the view's own table: the column as the driver
     // writes it in SQL (an identifier it vouches for). Empty: the field cannot be read in SQL.
     QString sqlColumn;
+    // For a per-row field of a file looked up for each row: its value as SQL over the view's
+    // row, made when a statement is; empty when it cannot be read in SQL now.
+    std::function<QString()> sql;
 };
 
 class Resolver {

@@ -209,8 +209,10 @@ public:
         }
         switch (n.kind) {
         case Node::Name:
-            if (n.binding.sqlColumn.isEmpty())
-                return false;
+            if (n.binding.sqlColumn.isEmpty()) {
+                out.sql = n.binding.sql ? n.binding.sql() : QString();
+                return !out.sql.isEmpty();
+            }
             out.sql = unindexed.contains(n.binding.sqlColumn) ? QStringLiteral("(+%1)").arg(n.binding.sqlColumn)
                                                               : n.binding.sqlColumn;
             return true;

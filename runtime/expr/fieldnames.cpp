@@ -6,6 +6,38 @@
 
 namespace tbk::expr {
 
+namespace {
+
+bool isText(const data::FieldDecl &f) { return f.kind == data::FieldKind::Text || f.kind == data::FieldKind::Memo; }
+
+// The looked-up record's field for the row of `row`'s table, its cleared value when there is
+// none: a subquery through the lookup's key. Names the schemas as they are now.
+QString lookedUpSql(const data::DataFile &row, const Lookup &lookup, int index) {
+    const data::DataFile &file = lookup.key->file();
+    if (row.schemaName().isEmpty() || file.schemaName().isEmpty())
+        return {};
+    const auto &rowFields = row.structure().fields();
+    const auto &fields = file.structure().fields();
+    const std::vector<int> &keyFields = lookup.key->decl().fields;
+    const QString collate = QStringLiteral(" COLLATE TBKTEXT");
+    QStringList where;
+    for (size_t i = 0; i < lookup.from.size() && i < keyFields.size(); ++i) {
+        const data::FieldDecl &from = rowFields[size_t(lookup.from[i])];
+        const data::FieldDecl &to = fields[size_t(keyFields[i])];
+        const QString outer = row.schemaName() + QStringLiteral(".records.") + data::DataFile::columnName(from);
+        if (i == 0)
+            where << outer + (isText(from) ? QStringLiteral(" <> ''") + collate : QStringLiteral(" <> 0"));
+        where << QStringLiteral("j.") + data::DataFile::columnName(to) + QStringLiteral(" = ") + outer +
+                     (isText(to) ? collate : QString());
+    }
+    const data::FieldDecl &f = fields[size_t(index)];
+    return QStringLiteral("COALESCE((SELECT j.%1 FROM %2.records AS j WHERE %3 ORDER BY j._rid LIMIT 1), %4)")
+        .arg(data::DataFile::columnName(f), file.schemaName(), where.join(QStringLiteral(" AND ")),
+             isText(f) ? QStringLiteral("''") : QStringLiteral("0"));
+}
+
+} // namespace
+
 std::optional<Binding> DeclaredFields::resolve(const QString &name) const {
     const data::FieldRef ref = data::findField(name);
     if (!ref.valid())
@@ -25,6 +57,11 @@ std::optional<Binding> DeclaredFields::resolve(const QString &name) const {
         b.sqlColumn = data::DataFile::columnName(file->structure().fields()[size_t(index)]);
     } else if (std::find(joined_.begin(), joined_.end(), file) != joined_.end()) {
         b.perRow = true;
+        const auto lookup = std::find_if(lookups_.begin(), lookups_.end(), [file](const Lookup &l) {
+            return static_cast<const data::RecordBuffer *>(&l.key->file()) == file;
+        });
+        if (file_ && lookup != lookups_.end())
+            b.sql = [row = file_, l = *lookup, index] { return lookedUpSql(*row, l, index); };
     }
     return b;
 }
