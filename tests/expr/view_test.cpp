@@ -357,12 +357,14 @@ TEST_F(Views, LookedUpFieldsFilterAndOrderInSqlAsRowByRow) {
     ASSERT_TRUE(rows.open() && sql.open());
     for (const char *filter : {"CAT:Category = 'Pop'", "UPPER(CAT:Category) = 'POP'", "CAT:Category = ''",
                                "CAT:Category = 'zzz'", "CAT:Category <> 'Pop' AND MUS:BeatsPerMinute > 100",
-                               "MED:Media = 'cd' OR CAT:CategoryID = 4", "LEN(CLIP(MED:Media)) = 0"}) {
+                               "MED:Media = 'cd' OR CAT:CategoryID = 4", "LEN(CLIP(MED:Media)) = 0",
+                               "MED:Media <> 'CD'", "MUS:BeatsPerMinute > 120 OR CAT:Category = 'Ballad'"}) {
         SCOPED_TRACE(filter);
         ASSERT_TRUE(rows.setFilter(filter) && sql.setFilter(filter));
         EXPECT_EQ(ids(sql), ids(rows));
         EXPECT_EQ(sql.filterPath(), ExprView::Path::Sql);
     }
+    ASSERT_TRUE(sql.setFilter("LEN(CLIP(MED:Media)) = 0"));
     EXPECT_EQ(ids(sql), (std::vector<int>{8, 10, 4, 11}));   // no media, or one not in the file
     for (const char *order : {"UPPER(CAT:Category)", "-UPPER(CAT:Category)", "CAT:Category, -MUS:ID",
                               "UPPER(MED:Media), UPPER(CAT:Category)"}) {
