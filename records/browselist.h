@@ -11,6 +11,7 @@
 #include "runtime/expr/pagereader.h"
 #include "runtime/threads/event.h"
 #include "runtime/ui/listcontrol.h"
+#include "runtime/ui/feedback.h"
 #include "runtime/ui/listmodel.h"
 
 #include <QPointer>
@@ -175,6 +176,18 @@ private:
     bool loaded_ = false;
     qint64 readAtCount_ = -1;   // the file's record count when the page was last read afresh
     bool failed_ = false;
+    // While a read passes over rows one by one: the other windows run meanwhile, and the wait
+    // cursor shows until the read is done.
+    std::unique_ptr<WaitCursor> working_;
+    int reading_ = 0;
+    struct Reading {
+        explicit Reading(BrowseList &l) : list(l) { ++list.reading_; }
+        ~Reading() {
+            if (--list.reading_ == 0)
+                list.working_.reset();
+        }
+        BrowseList &list;
+    };
     QString query_;
     bool queryChanged_ = false;
     int scrollEnd_ = 0;

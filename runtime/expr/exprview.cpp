@@ -294,7 +294,10 @@ bool ExprView::prepare() {
         view_.setFilter([this] {
             if (loadJoined_)
                 loadJoined_();
-            return Expression::residueMatches(plan_);
+            const bool passes = Expression::residueMatches(plan_);
+            if (!passes && whileRefusing_ && ++refused_ % kRefusedBetweenCalls == 0)
+                whileRefusing_();
+            return passes;
         });
     } else {
         view_.setFilter(nullptr);

@@ -69,6 +69,10 @@ public:
     Path filterPath() const { return path_; }
     // Whether SQLite made the order of the rows last positioned (else they were sorted here).
     bool orderedInSql() const { return orderedInSql_; }
+    // Called after every kRefusedBetweenCalls rows a read refused one by one (a filter SQLite
+    // does not answer wholly), none of them in the buffer: a list lets other windows run.
+    void setWhileRefusing(std::function<void()> fn) { whileRefusing_ = std::move(fn); }
+    static constexpr int kRefusedBetweenCalls = 2000;
 
     // A list's view. Under a filter SQLite answers wholly, a walk of the key that has visited
     // more than walkLimit * (records found + 1) rows since the view was last placed stops: the
@@ -100,6 +104,8 @@ private:
     std::function<void()> loadJoined_;
     std::vector<Lookup> lookups_;
     bool orderedInSql_ = false;
+    std::function<void()> whileRefusing_;
+    int refused_ = 0;
     data::View view_;
     QString filterText_, orderText_;
     Expression filter_;
