@@ -1,5 +1,6 @@
 // The housekeeping processes and the File Manager's Build and Pack on the 100,000-song catalogue
-// of tbk_gencat, offscreen. Each run works on a fresh copy of the kept catalogue, with the songs,
+// of tbk_gencat, offscreen; the link test, the side/disc change and the album copy over linked
+// songs also at 1,000,000 songs, with their writes, commits and peak memory. Each run works on a fresh copy of the kept catalogue, with the songs,
 // albums and media files open through the counts as the frame keeps them. A process's figure is
 // its whole run, from the call until it returns; the counter longest_slice_ms is its longest
 // slice of work between two turns of its window.
@@ -48,9 +49,9 @@ void sql(const QString &file, const char *text) {
 }
 
 // A fresh copy of the kept catalogue made current, with `prepare` run on its closed files.
-void freshCatalogue(const std::function<void()> &prepare = {}) {
+void freshCatalogue(const std::function<void()> &prepare = {}, int songs = kSongs) {
     closeAllDataFiles();
-    bench::useKeptCatalogue(kSongs);
+    bench::useKeptCatalogue(songs);
     const QString kept = QDir::currentPath();
     closeAllDataFiles();
     work = std::make_unique<QTemporaryDir>();
@@ -111,6 +112,72 @@ void BM_ProcessAllSongs(benchmark::State &state) {
                         [] { sql(QStringLiteral("tbkdata.dat"), "UPDATE records SET \"Side\" = 0"); });
 }
 
+// What a run wrote and committed, counted on the connection.
+struct Writes {
+    int updates = 0, commits = 0;
+};
+
+// A process over a fresh copy of the kept catalogue of range(0) songs, `prepare` run on it
+// first. Counters: the rows it updated, its commits, and the process's peak resident memory
+// during the run with its memory before.
+void runCountedProcess(benchmark::State &state, void (*procedure)(), const std::function<void()> &prepare = {},
+                       bool again = false) {
+    Writes w;
+    double peak = 0, before = 0;
+    const auto runToEnd = [procedure] {
+        bool done = false;
+        startThread([&] {
+            procedure();
+            done = true;
+        }, kMinimumThreadStack);
+        settle(done);
+    };
+    for (auto _ : state) {
+        freshCatalogue(prepare, int(state.range(0)));
+        if (again)
+            runToEnd();
+        w = {};
+        sqlite3_update_hook(
+            data::driver::db(), [](void *c, int, const char *, const char *, sqlite3_int64) { ++static_cast<Writes *>(c)->updates; },
+            &w);
+        sqlite3_commit_hook(data::driver::db(), [](void *c) { return ++static_cast<Writes *>(c)->commits, 0; }, &w);
+        before = bench::statusKilobytes("VmRSS:");
+        // The peak from here on.
+        if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        QElapsedTimer t;
+        t.start();
+        runToEnd();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        peak = bench::statusKilobytes("VmHWM:");
+        sqlite3_update_hook(data::driver::db(), nullptr, nullptr);
+        sqlite3_commit_hook(data::driver::db(), nullptr, nullptr);
+        if (GlobalResponse != 1) {
+            state.SkipWithError("the process did not run to its end");
+            return;
+        }
+    }
+    state.counters["writes"] = w.updates;
+    state.counters["commits"] = w.commits;
+    state.counters["rss_before_mb"] = before / 1024;
+    state.counters["peak_mb"] = peak / 1024;
+}
+
+// range(1): 0 for a run after a first one (every link right), 1 for the first run over the
+// catalogue as made, whose songs are by other artists than their albums: every link changes.
+void BM_LinkIntegrityAt(benchmark::State &state) {
+    runCountedProcess(state, TestAlbumLinkIntegrity, {}, state.range(1) == 0);
+}
+// range(1): 1 for every tenth song on side 0 first, 0 for none.
+void BM_ProcessAllSongsAt(benchmark::State &state) {
+    runCountedProcess(state, ProcessAllSongs, [&state] {
+        if (state.range(1))
+            sql(QStringLiteral("tbkdata.dat"), "UPDATE records SET \"Side\" = 0 WHERE _rid % 10 = 0");
+    });
+}
+// Every song linked already: the copy only reads.
+void BM_CreateAlbumDatabaseLinked(benchmark::State &state) { runCountedProcess(state, CreateAlbumDatabase); }
+
 // The File Manager's actions on the songs file, as it runs them on a file nobody holds.
 void runFileAction(benchmark::State &state, const std::function<void()> &action) {
     for (auto _ : state) {
@@ -154,6 +221,11 @@ HOUSEKEEPING_BENCHMARK(BM_ConvertAlbumDates);
 HOUSEKEEPING_BENCHMARK(BM_TestAlbumLinkIntegrity);
 HOUSEKEEPING_BENCHMARK(BM_ProcessAllSongs);
 HOUSEKEEPING_BENCHMARK(BM_BuildSongs);
+#define SIZED_BENCHMARK(fn) \
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(2)
+SIZED_BENCHMARK(BM_LinkIntegrityAt)->ArgsProduct({{100000, 1000000}, {0, 1}});
+SIZED_BENCHMARK(BM_ProcessAllSongsAt)->ArgsProduct({{100000, 1000000}, {0, 1}});
+SIZED_BENCHMARK(BM_CreateAlbumDatabaseLinked)->Arg(100000)->Arg(1000000);
 HOUSEKEEPING_BENCHMARK(BM_PackSongs);
 
 } // namespace

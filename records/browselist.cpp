@@ -2,6 +2,7 @@
 
 #include "core/standardwarnings.h"
 #include "runtime/data/errors.h"
+#include "runtime/data/transaction.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/threadwindows.h"
 #include "runtime/ui/listcontrol.h"
@@ -39,6 +40,9 @@ public:
     explicit Rows(const BrowseList &owner) : owner_(owner) {}
     int rowCount() const override { return owner_.rowCount(); }
     QVariant field(int row, int field) const override {
+        // A page being read while the other windows run may be shorter than the one shown.
+        if (row < 0 || row >= owner_.rowCount())
+            return {};
         const std::vector<QVariant> &v = owner_.reader_->rows()[size_t(row)].values;
         return field >= 1 && field <= int(v.size()) ? v[size_t(field - 1)] : QVariant();
     }
@@ -53,6 +57,14 @@ BrowseList::BrowseList(ListControl *list, data::DataFile &file, RowMaker makeRow
     names_.append(&expr::programScope());
     view_.setNames(&names_);
     view_.setKeepsMatches(true);
+    // Not inside a transaction: another window's writes would join it.
+    view_.setWhileRefusing([this] {
+        if (data::inTransaction())
+            return;
+        if (!working_)
+            working_ = std::make_unique<WaitCursor>();
+        yieldNow();
+    });
     reader_ = std::make_unique<expr::PageReader>(
         view_, std::max(1, list->linesFit()),
         [makeRow = std::move(makeRow)](expr::PageReader::Row &row) { row.values = makeRow(); });
@@ -100,9 +112,10 @@ void BrowseList::bindNumber(const QString &name, const qint32 *variable) {
     bound_.add(scope_.bindNumber(name, variable));
 }
 
-void BrowseList::setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load) {
+void BrowseList::setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load,
+                         std::vector<expr::Lookup> lookups) {
     loadJoined_ = load;
-    view_.setJoin(std::move(files), std::move(load));
+    view_.setJoin(std::move(files), std::move(load), std::move(lookups));
 }
 
 void BrowseList::setColumnOrder(std::optional<ColumnOrder> order) { columnOrder_ = std::move(order); }
@@ -243,6 +256,7 @@ bool BrowseList::reload(data::Position p) {
 }
 
 bool BrowseList::fill(const std::function<bool()> &read, int line) {
+    const Reading reading(*this);
     readAtCount_ = file_->records();
     if (!read())
         return readError();
@@ -363,6 +377,7 @@ bool BrowseList::takeEvent(const Event &e) {
 }
 
 bool BrowseList::scroll(ScrollAction action, int count) {
+    const Reading reading(*this);
     scrollEnd_ = 0;
     if (failed_ || !loaded_)
         return false;

@@ -11,6 +11,7 @@
 #include "runtime/expr/pagereader.h"
 #include "runtime/threads/event.h"
 #include "runtime/ui/listcontrol.h"
+#include "runtime/ui/feedback.h"
 #include "runtime/ui/listmodel.h"
 
 #include <QPointer>
@@ -77,8 +78,10 @@ public:
     // A name of the window's own that its filters may use ("ThreadInstance"), read from the
     // variable; bound for the list's life.
     void bindNumber(const QString &name, const qint32 *variable);
-    // Files loaded with each row (their fields may be named in filters and row values).
-    void setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load);
+    // Files loaded with each row (their fields may be named in filters, orders and row values);
+    // `lookups` tells SQL how `load` finds them (see expr::ExprView::setJoin).
+    void setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load,
+                 std::vector<expr::Lookup> lookups = {});
     // Where the locator text shows (a string control "@S30"); may be null.
     void setLocatorControl(QLineEdit *control) { locatorControl_ = control; }
     // An order of the list's own over the sort order's key and filter (the explorers' ordered
@@ -173,6 +176,18 @@ private:
     bool loaded_ = false;
     qint64 readAtCount_ = -1;   // the file's record count when the page was last read afresh
     bool failed_ = false;
+    // While a read passes over rows one by one: the other windows run meanwhile, and the wait
+    // cursor shows until the read is done.
+    std::unique_ptr<WaitCursor> working_;
+    int reading_ = 0;
+    struct Reading {
+        explicit Reading(BrowseList &l) : list(l) { ++list.reading_; }
+        ~Reading() {
+            if (--list.reading_ == 0)
+                list.working_.reset();
+        }
+        BrowseList &list;
+    };
     QString query_;
     bool queryChanged_ = false;
     int scrollEnd_ = 0;

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace tbk {
@@ -136,7 +137,7 @@ public:
         file_.send(QStringLiteral("QUICKSCAN=on"));
         if (!shape_.transaction)
             for (DataFile *f : shape_.files)
-                f->stream();
+                streamWrites(*f);
         view_.setKey(shape_.order);
         view_.setFilter(shape_.filter);
         if (!view_.open())
@@ -165,6 +166,12 @@ public:
     }
 
 private:
+    // The cache sized for the keys the run changes: a file only read keeps the usual one.
+    void streamWrites(DataFile &f) const {
+        const bool adds = std::find(shape_.addsTo.begin(), shape_.addsTo.end(), &f) != shape_.addsTo.end();
+        f.stream(&f == &file_ ? shape_.changes : std::vector<int>{}, adds);
+    }
+
     // False when the walk has ended.
     bool turn() {
         QElapsedTimer timer;
@@ -418,6 +425,8 @@ void CreateAlbumDatabase() {
     s.walked = &MUS;
     s.measuredInBytes = true;
     s.files = {&MUS, &ALB};
+    s.changes = {MUS.AlbumID.index()};
+    s.addsTo = {&ALB};
     // One commit a song made the copy of a large catalogue take minutes.
     s.turnMs = 200;
     // A song already linked is not written: a new version of it would meet a form open on it
@@ -475,14 +484,17 @@ void TestAlbumLinkIntegrity() {
     s.caption = QStringLiteral("Testing Link Integrity");
     s.walked = &MUS;
     s.order = &MUS.SongsByAlbum;
-    s.transaction = true;
     s.files = {&MUS, &ALB};
+    s.changes = {MUS.AlbumID.index(), MUS.ID.index()};
+    // Committed every few seconds as the album copy is; a song already right is not written.
+    s.turnMs = longTurnMs;
     s.viewOpened = [&numbering] { numbering.start(); };
     s.rule = [&numbering, &last] {
+        const qint32 album = MUS.AlbumID.value(), id = MUS.ID.value();
         if (!last.relink())
             return RuleResult::ReadFailed;
         numbering.number();
-        return RuleResult::Write;
+        return MUS.AlbumID.value() != album || MUS.ID.value() != id ? RuleResult::Write : RuleResult::Keep;
     };
     runProcess(s);
 }
@@ -492,9 +504,12 @@ void ProcessAllSongs() {
     s.walked = &MUS;
     s.measuredInBytes = true;
     s.files = {&MUS};
+    s.changes = {MUS.Side.index()};
+    s.turnMs = longTurnMs;
     s.rule = [] {
-        if (MUS.Side.value() == 0)
-            MUS.Side = 1;
+        if (MUS.Side.value() != 0)
+            return RuleResult::Keep;
+        MUS.Side = 1;
         return RuleResult::Write;
     };
     runProcess(s);

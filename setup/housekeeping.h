@@ -19,9 +19,9 @@ void CreateAlbumDatabase();
 void ConvertSongDates();
 void ConvertAlbumDates();
 // Every song linked again to the album of its album text and artist; songs without an
-// identifier are numbered.
+// identifier are numbered. Only the songs it changes are written.
 void TestAlbumLinkIntegrity();
-// A side/disc number of 0 becomes 1.
+// A side/disc number of 0 becomes 1; only those songs are written.
 void ProcessAllSongs();
 
 // What a process's rule did with the record in the walked file's buffer.
@@ -52,9 +52,17 @@ struct ProcessShape {
     // and the turn's writes over `files` are committed together; 0: one slice a turn, each
     // write committed by itself.
     int turnMs = 0;
+    // What the rule writes, for the streams' caches: the walked file's fields it may change
+    // (indexes in its record), and the files it adds records to. Any other file only read.
+    std::vector<int> changes;
+    std::vector<data::DataFile *> addsTo;
     std::function<void()> viewOpened;        // once, before the first record is read
     std::function<RuleResult()> rule;        // on the record in the walked file's buffer
 };
+// The turns of the link test and the side/disc change (ms); 0 in a test that cancels between
+// slices.
+inline int longTurnMs = 200;
+
 // Runs the process and returns its response.
 qint32 runProcess(const ProcessShape &shape);
 

@@ -85,7 +85,7 @@ QWidget *BrowseSongsWindow::buildWindow() {
                                      MUS.ID.value()};
     });
     // Media as well as categories: a search may test either file's name of each song.
-    songs.setJoin({&CAT, &MED}, joinCategoryAndMedia);
+    setCategoryAndMediaJoin(songs);
     songs.setLocatorControl(locator);
     const expr::PageReader::ThumbScale text{0, 0, StopLetters | StopDigits};
     songs.addSortOrder({&MUS.SongsByArtist, {}, {}, LocatorKind::Incremental, 0, text});

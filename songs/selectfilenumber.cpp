@@ -50,7 +50,7 @@ protected:
                                          MUS.Media.str(),  MUS.FileNumber.str(), MUS.ReleaseDate.value(),
                                          CAT.Category.str()};
         });
-        songs.setJoin({&CAT}, joinCategory);
+        setCategoryJoin(songs);
         songs.setLocatorControl(locator);
         const int letters = StopLetters, lettersAndDigits = StopLetters | StopDigits;
         songs.addSortOrder({&MUS.SongsByArtist, {}, {}, LocatorKind::Incremental, 0, {0, 50, lettersAndDigits}});

@@ -39,6 +39,21 @@ void joinCategoryAndMedia() {
         MED.clear();
 }
 
+namespace {
+
+expr::Lookup categoryLookup() { return {&CAT.KeyCategoryID, {MUS.CategoryID.index()}}; }
+
+} // namespace
+
+void setCategoryJoin(BrowseList &list) {
+    list.setJoin({&CAT}, [] { joinCategory(); }, {categoryLookup()});
+}
+
+void setCategoryAndMediaJoin(BrowseList &list) {
+    list.setJoin({&CAT, &MED}, [] { joinCategoryAndMedia(); },
+                 {categoryLookup(), expr::Lookup{&MED.KeyMedia, {MUS.Media.index()}}});
+}
+
 SongSearch::SongSearch(QString queryName, QString fieldList)
     : queryName_(std::move(queryName)), fieldList_(std::move(fieldList)) {}
 

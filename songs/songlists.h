@@ -26,6 +26,9 @@ QLineEdit *locatorEntry(WindowBuilder &b, const QString &prompt = QStringLiteral
 void joinCategory();
 // The same, and the song's media format into the media buffer.
 void joinCategoryAndMedia();
+// A song list's rows joined so, also in SQL: filters and orders on these files' fields.
+void setCategoryJoin(BrowseList &list);
+void setCategoryAndMediaJoin(BrowseList &list);
 
 // A song list's search: the query wizard's field queue under the list's query name, the filter
 // in force (blank: none) and the Search and Reset Search buttons. The filter lives as long as the

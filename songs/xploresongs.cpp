@@ -107,7 +107,7 @@ QWidget *XploreSongsWindow::buildExplorer() {
 
     BrowseList &songs = makeList(l, MUS, songRow);
     // The media too: a search may test the media file's name of each song.
-    songs.setJoin({&CAT, &MED}, joinCategoryAndMedia);
+    setCategoryAndMediaJoin(songs);
     songs.setLocatorControl(locator);
     songs.addSortOrder({&MUS.SongsByArtist, {}, {}, LocatorKind::Incremental, 0, {0, 50, StopLetters | StopDigits}});
     makeSongDragSource(l, songs, kIdValue);

@@ -178,6 +178,10 @@ public:
     // for the disk, so that a crash of the machine loses no commit and damages nothing. Other
     // processes read and write the file between commits.
     void stream();
+    // The same with a cache sized for what a run writes: the usual cache and the keys holding
+    // the fields it changes (indexes in the record), or the whole file when it adds records. A
+    // run that only reads keeps the usual cache.
+    void stream(const std::vector<int> &changedFields, bool adds = false);
     void flush();
     // Whether another process waits for this disk file's lock now (driver::WaitMark).
     bool otherStationWaits() const;
@@ -217,6 +221,9 @@ public:
 
 private:
     bool checkOpen(bool write);
+    void startStream(qint64 cacheKiB);
+    // The bytes of the keys that hold any of these fields; 0 when it cannot be told.
+    qint64 keyBytes(const std::vector<int> &fields);
     void loadRow(sqlite3_stmt *stmt, Record &into) const;
     // The row of a statement that selected only these fields.
     void loadFields(sqlite3_stmt *stmt, const std::vector<int> &fields, Record &into) const;

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -293,15 +295,43 @@ bool DataFile::create() {
     });
 }
 
-void DataFile::stream() {
+void DataFile::stream() { startStream(driver::kStreamCacheKiB); }
+
+void DataFile::stream(const std::vector<int> &changedFields, bool adds) {
+    clearError();
+    if (open_ && !streaming_)
+        startStream(driver::kCacheKiB + (adds ? QFileInfo(path_).size() : keyBytes(changedFields)) / 1024);
+}
+
+qint64 DataFile::keyBytes(const std::vector<int> &fields) {
+    qint64 bytes = 0;
+    for (const KeyDecl &k : structure_->keys()) {
+        if (std::none_of(k.fields.begin(), k.fields.end(),
+                         [&](int f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); }))
+            continue;
+        if (!ensureAttached())
+            return 0;
+        sqlite3_stmt *st = driver::prepare(QStringLiteral("SELECT pgsize FROM dbstat('%1', 1) WHERE name = ?").arg(alias_), label_);
+        if (!st)
+            return 0;
+        driver::bind(st, 1, schema::indexName(k));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            bytes += sqlite3_column_int64(st, 0);
+        sqlite3_reset(st);
+    }
+    clearError();
+    return bytes;
+}
+
+void DataFile::startStream(qint64 cacheKiB) {
     clearError();
     // The journal is kept between commits instead of made and deleted for each one; it still
     // holds every commit's undo until that commit is done, and commits still wait for the disk:
     // a power cut must not damage the file. Between commits the file is everyone's: other
     // stations read it and write to it, and the cache is kept unless one of them wrote.
     if (open_ && !streaming_ && ensureAttached() &&
-        driver::exec(QStringLiteral("PRAGMA %1.journal_mode=PERSIST;PRAGMA %1.cache_size=-%2")
-                         .arg(alias_).arg(driver::kStreamCacheKiB), label_)) {
+        driver::exec(QStringLiteral("PRAGMA %1.journal_mode=PERSIST;PRAGMA %1.cache_size=-%2").arg(alias_).arg(cacheKiB),
+                     label_)) {
         streaming_ = true;
         driver::keep(attachment_, true);
     }

@@ -74,7 +74,8 @@ bool exec(const QString &sql, const QString &label);
 // A file's page cache in KiB, taken only as used: a transaction over 100,000 songs with twelve
 // keys stays in memory instead of spilling. A file streaming a long run of writes has the larger
 // one until its flush: at a million songs the keys outgrow the usual cache, and each add read
-// their pages back from the disk file.
+// their pages back from the disk file. A run that changes a few fields of the records it walks
+// has the usual one plus the size of the keys holding them.
 inline constexpr int kCacheKiB = 32768;
 inline constexpr int kStreamCacheKiB = 1048576;
 // Commits the driver's own transaction; rolls it back when the commit fails.

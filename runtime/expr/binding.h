@@ -23,6 +23,17 @@ struct Binding {
     // For a per-row field that is a column of the view's own table: the column as the driver
     // writes it in SQL (an identifier it vouches for). Empty: the field cannot be read in SQL.
     QString sqlColumn;
+    // For a per-row field of a file looked up for each row: its value as SQL over the view's
+    // row, made when a statement is; empty when it cannot be read in SQL now.
+    std::function<QString()> sql;
+    // When that file is found through a unique key of one field: a condition on its fields
+    // alone is tested on its records once instead of for each row. `lookedUp` identifies the
+    // file, `lookupColumn` is the field in its records (alias j), and `lookupRows` gives the
+    // view's rows whose record passes a condition over those columns (blank: that have one);
+    // empty when it cannot be written now.
+    const void *lookedUp = nullptr;
+    QString lookupColumn;
+    std::function<QString(const QString &condition)> lookupRows;
 };
 
 class Resolver {

@@ -187,6 +187,9 @@ public:
     std::vector<Value> params;
     // Columns written as (+col), which SQLite cannot take to search an index.
     QStringList unindexed;
+    // How fields are written: as the view's row has them, as columns of the records of the file
+    // they are looked up in, or as the blank values of a row that has no such record.
+    enum class Names { Row, LookedUp, Blank } names = Names::Row;
 
     bool gen(const CNode &n, SqlOut &out) {
         out = SqlOut();
@@ -209,8 +212,21 @@ public:
         }
         switch (n.kind) {
         case Node::Name:
-            if (n.binding.sqlColumn.isEmpty())
-                return false;
+            if (names == Names::LookedUp) {
+                out.sql = n.binding.lookupColumn;
+                return !out.sql.isEmpty();
+            }
+            if (names == Names::Blank) {
+                out.param = int(params.size());
+                params.push_back(n.type == Type::Text ? Value(QString()) : Value(0.0));
+                out.sql = QStringLiteral("?");
+                out.clipped = true;
+                return true;
+            }
+            if (n.binding.sqlColumn.isEmpty()) {
+                out.sql = n.binding.sql ? n.binding.sql() : QString();
+                return !out.sql.isEmpty();
+            }
             out.sql = unindexed.contains(n.binding.sqlColumn) ? QStringLiteral("(+%1)").arg(n.binding.sqlColumn)
                                                               : n.binding.sqlColumn;
             return true;
@@ -485,6 +501,49 @@ std::optional<std::pair<QString, std::vector<SeekRange>>> seekOf(const CNode &c)
     return std::nullopt;
 }
 
+// The binding of the file every per-row field of n is looked up in, when they all are in one
+// and its records can be tested by themselves.
+const Binding *soleLookup(const CNode &n, const Binding *found = nullptr) {
+    if (!n.perRow)
+        return found;
+    if (n.kind == Node::Name) {
+        if (!n.binding.lookedUp || !n.binding.lookupRows || (found && found->lookedUp != n.binding.lookedUp))
+            return nullptr;
+        return found ? found : &n.binding;
+    }
+    for (const auto &a : n.args) {
+        if (!a->perRow)
+            continue;
+        found = soleLookup(*a, found);
+        if (!found)
+            return nullptr;
+    }
+    return found;
+}
+
+// A condition on the fields of one looked-up file alone, in SQL: the rows whose record passes
+// it, found among that file's records once, and when the condition holds for blanks the rows
+// without a record.
+std::optional<SqlFragment> lookupCondition(const CNode &c) {
+    const Binding *lookup = soleLookup(c);
+    if (!lookup)
+        return std::nullopt;
+    SqlGen inner, blank;
+    inner.names = SqlGen::Names::LookedUp;
+    blank.names = SqlGen::Names::Blank;
+    SqlOut a, b;
+    if (!inner.gen(c, a) || !blank.gen(c, b))
+        return std::nullopt;
+    const QString passing = lookup->lookupRows(SqlGen::truth(a)), having = lookup->lookupRows(QString());
+    if (passing.isEmpty() || having.isEmpty())
+        return std::nullopt;
+    SqlFragment f;
+    f.sql = QStringLiteral("(%1 OR (%2 AND NOT %3))").arg(passing, SqlGen::truth(b), having);
+    f.params = inner.params;
+    f.params.insert(f.params.end(), blank.params.begin(), blank.params.end());
+    return f;
+}
+
 void flattenAnd(const Node &n, std::vector<const Node *> &out) {
     if (n.kind == Node::Binary && n.op == Op::And) {
         flattenAnd(*n.args[0], out);
@@ -600,6 +659,11 @@ Expression::Plan Expression::plan(const Key &key) const {
             break;
     }
     for (const auto &c : conjuncts_) {
+        if (const std::optional<SqlFragment> f = lookupCondition(*c)) {
+            parts << f->sql;
+            p.where.params.insert(p.where.params.end(), f->params.begin(), f->params.end());
+            continue;
+        }
         SqlGen g;
         g.unindexed = numericSeeks;
         SqlOut o;

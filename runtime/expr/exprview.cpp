@@ -159,10 +159,20 @@ void ExprView::setNames(const Resolver *names) {
     recompile();
 }
 
-void ExprView::setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load) {
+void ExprView::setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load,
+                       std::vector<Lookup> lookups) {
     joined_ = std::move(files);
     loadJoined_ = std::move(load);
+    lookups_ = std::move(lookups);
     recompile();
+}
+
+// A statement naming a looked-up file needs it attached: the connection may have let go of it.
+// Where it cannot be attached now, the statement's own failure tells.
+void ExprView::attachLookups() const {
+    for (const Lookup &l : lookups_)
+        if (l.key->file().isOpen() && !l.key->file().ensureAttached())
+            data::clearError();
 }
 
 void ExprView::recompile() {
@@ -188,7 +198,7 @@ void ExprView::changed() {
 bool ExprView::setFilter(const QString &text) {
     changed();
     filterText_ = text;
-    const DeclaredFields fields(file_, joined_);
+    const DeclaredFields fields(file_, joined_, lookups_);
     filter_ = Expression::compile(text, Chain(fields, names_), filterError_);
     return !filterError_;
 }
@@ -196,7 +206,7 @@ bool ExprView::setFilter(const QString &text) {
 bool ExprView::setOrder(const QString &text) {
     changed();
     orderText_ = text;
-    const DeclaredFields fields(file_, joined_);
+    const DeclaredFields fields(file_, joined_, lookups_);
     order_ = Order::compile(text, Chain(fields, names_), orderError_);
     return !orderError_;
 }
@@ -257,6 +267,7 @@ bool ExprView::prepare() {
     if (!dirty_ && !order_.isEmpty() && rowsMade_ && *rowsMade_ == stamp())
         return true;
     dirty_ = false;
+    attachLookups();
     plan_ = filter_.plan(seekKey(*file_, key_));
     path_ = plan_.hasResidue() ? (plan_.where.isEmpty() ? Path::Rows : Path::Mixed) : Path::Sql;
     if (!plan_.where.isEmpty() && !ensureSqlFunctions()) {
@@ -283,7 +294,10 @@ bool ExprView::prepare() {
         view_.setFilter([this] {
             if (loadJoined_)
                 loadJoined_();
-            return Expression::residueMatches(plan_);
+            const bool passes = Expression::residueMatches(plan_);
+            if (!passes && whileRefusing_ && ++refused_ % kRefusedBetweenCalls == 0)
+                whileRefusing_();
+            return passes;
         });
     } else {
         view_.setFilter(nullptr);
@@ -341,8 +355,11 @@ const std::vector<Value> &ExprView::keyAt(qsizetype i) {
     OrderedRow &r = rows_[size_t(i)];
     if (r.key.empty()) {
         const data::Record saved = file_->record();
-        if (file_->get(r.position))
+        if (file_->get(r.position)) {
+            if (loadJoined_)
+                loadJoined_();
             r.key = order_.keyOfCurrentRow();
+        }
         file_->setRecord(saved);
     }
     return r.key;
@@ -388,6 +405,7 @@ bool ExprView::previous() {
 bool ExprView::read(bool forward) {
     if (refused())
         return false;
+    attachLookups();
     // A filter or order changed without a new start: the key order goes on from where it was
     // under the new filter; an ordered list starts again.
     if (dirty_ && open_) {
@@ -408,6 +426,7 @@ bool ExprView::holds(data::Position p) {
     }
     if (!prepare())
         return false;
+    attachLookups();
     if (!file_->get(p)) {
         if (data::errorCode() == data::RecordNotFound)
             data::clearError();
@@ -615,7 +634,8 @@ bool ExprView::buildOrderedRows() {
     rows_.clear();
     const SqlDialect dialect = driverDialect();
     const std::optional<SqlFragment> orderSql = order_.sql(dialect);
-    if (orderSql && !plan_.hasResidue()) {
+    orderedInSql_ = orderSql && !plan_.hasResidue();
+    if (orderedInSql_) {
         // The ordered list of positions in one statement.
         QStringList where;
         if (key_) {

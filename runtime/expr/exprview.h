@@ -32,8 +32,10 @@ public:
     // Names beyond the declarations: the window's own scope, then the program's. Not owned.
     void setNames(const Resolver *names);
     // Files whose records `load` brings into their buffers for each row read (a join); their
-    // fields may then be named in the filter.
-    void setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load);
+    // fields may then be named in the filter and the order. Those of a file that `lookups`
+    // tells how `load` finds (as load does, the files open) are read in SQL too.
+    void setJoin(std::vector<const data::RecordBuffer *> files, std::function<void()> load,
+                 std::vector<Lookup> lookups = {});
 
     bool setFilter(const QString &text);   // blank: no filter
     bool setOrder(const QString &text);    // blank: the key's order
@@ -65,6 +67,12 @@ public:
     // How the last positioning ran the filter: all in SQLite, partly, or row by row.
     enum class Path { Sql, Mixed, Rows };
     Path filterPath() const { return path_; }
+    // Whether SQLite made the order of the rows last positioned (else they were sorted here).
+    bool orderedInSql() const { return orderedInSql_; }
+    // Called after every kRefusedBetweenCalls rows a read refused one by one (a filter SQLite
+    // does not answer wholly), none of them in the buffer: a list lets other windows run.
+    void setWhileRefusing(std::function<void()> fn) { whileRefusing_ = std::move(fn); }
+    static constexpr int kRefusedBetweenCalls = 2000;
 
     // A list's view. Under a filter SQLite answers wholly, a walk of the key that has visited
     // more than walkLimit * (records found + 1) rows since the view was last placed stops: the
@@ -90,6 +98,7 @@ private:
     void changed();
     bool refused() const;
     bool prepare();
+    void attachLookups() const;
     bool read(bool forward);
     bool buildOrderedRows();
     bool readOrdered(bool forward);
@@ -100,6 +109,10 @@ private:
     const Resolver *names_ = nullptr;
     std::vector<const data::RecordBuffer *> joined_;
     std::function<void()> loadJoined_;
+    std::vector<Lookup> lookups_;
+    bool orderedInSql_ = false;
+    std::function<void()> whileRefusing_;
+    int refused_ = 0;
     data::View view_;
     QString filterText_, orderText_;
     Expression filter_;

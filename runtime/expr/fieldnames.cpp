@@ -6,6 +6,59 @@
 
 namespace tbk::expr {
 
+namespace {
+
+bool isText(const data::FieldDecl &f) { return f.kind == data::FieldKind::Text || f.kind == data::FieldKind::Memo; }
+
+QString rowColumn(const data::DataFile &row, int field) {
+    return row.schemaName() + QStringLiteral(".records.") +
+           data::DataFile::columnName(row.structure().fields()[size_t(field)]);
+}
+
+// The rows of `row`'s table whose record of a one-field unique lookup passes `condition` (over
+// its columns as j.column), or that have one at all when it is blank.
+QString lookupRowsSql(const data::DataFile &row, const Lookup &lookup, const QString &condition) {
+    const data::DataFile &file = lookup.key->file();
+    if (row.schemaName().isEmpty() || file.schemaName().isEmpty())
+        return {};
+    const data::FieldDecl &from = row.structure().fields()[size_t(lookup.from.front())];
+    const data::FieldDecl &to = file.structure().fields()[size_t(lookup.key->decl().fields.front())];
+    const QString outer = rowColumn(row, lookup.from.front());
+    const QString collate = isText(to) ? QStringLiteral(" COLLATE TBKTEXT") : QString();
+    return QStringLiteral("(%1 AND %2 IN (SELECT j.%3 FROM %4.records AS j%5))")
+        .arg(outer + (isText(from) ? QStringLiteral(" <> '' COLLATE TBKTEXT") : QStringLiteral(" <> 0")),
+             QLatin1Char('(') + outer + collate + QLatin1Char(')'), data::DataFile::columnName(to), file.schemaName(),
+             condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+}
+
+// The looked-up record's field for the row of `row`'s table, its cleared value when there is
+// none: a subquery through the lookup's key. Names the schemas as they are now.
+QString lookedUpSql(const data::DataFile &row, const Lookup &lookup, int index) {
+    const data::DataFile &file = lookup.key->file();
+    if (row.schemaName().isEmpty() || file.schemaName().isEmpty())
+        return {};
+    const auto &rowFields = row.structure().fields();
+    const auto &fields = file.structure().fields();
+    const std::vector<int> &keyFields = lookup.key->decl().fields;
+    const QString collate = QStringLiteral(" COLLATE TBKTEXT");
+    QStringList where;
+    for (size_t i = 0; i < lookup.from.size() && i < keyFields.size(); ++i) {
+        const data::FieldDecl &from = rowFields[size_t(lookup.from[i])];
+        const data::FieldDecl &to = fields[size_t(keyFields[i])];
+        const QString outer = rowColumn(row, lookup.from[i]);
+        if (i == 0)
+            where << outer + (isText(from) ? QStringLiteral(" <> ''") + collate : QStringLiteral(" <> 0"));
+        where << QStringLiteral("j.") + data::DataFile::columnName(to) + QStringLiteral(" = ") + outer +
+                     (isText(to) ? collate : QString());
+    }
+    const data::FieldDecl &f = fields[size_t(index)];
+    return QStringLiteral("COALESCE((SELECT j.%1 FROM %2.records AS j WHERE %3 ORDER BY j._rid LIMIT 1), %4)")
+        .arg(data::DataFile::columnName(f), file.schemaName(), where.join(QStringLiteral(" AND ")),
+             isText(f) ? QStringLiteral("''") : QStringLiteral("0"));
+}
+
+} // namespace
+
 std::optional<Binding> DeclaredFields::resolve(const QString &name) const {
     const data::FieldRef ref = data::findField(name);
     if (!ref.valid())
@@ -25,6 +78,20 @@ std::optional<Binding> DeclaredFields::resolve(const QString &name) const {
         b.sqlColumn = data::DataFile::columnName(file->structure().fields()[size_t(index)]);
     } else if (std::find(joined_.begin(), joined_.end(), file) != joined_.end()) {
         b.perRow = true;
+        const auto lookup = std::find_if(lookups_.begin(), lookups_.end(), [file](const Lookup &l) {
+            return static_cast<const data::RecordBuffer *>(&l.key->file()) == file;
+        });
+        if (file_ && lookup != lookups_.end()) {
+            b.sql = [row = file_, l = *lookup, index] { return lookedUpSql(*row, l, index); };
+            const data::KeyDecl &k = lookup->key->decl();
+            if (k.unique() && k.fields.size() == 1 && lookup->from.size() == 1) {
+                b.lookedUp = file;
+                b.lookupColumn = QStringLiteral("j.") + data::DataFile::columnName(file->structure().fields()[size_t(index)]);
+                b.lookupRows = [row = file_, l = *lookup](const QString &condition) {
+                    return lookupRowsSql(*row, l, condition);
+                };
+            }
+        }
     }
     return b;
 }

@@ -51,6 +51,26 @@ TEST_F(Stream, FlushLetsOtherProcessesWriteAndLeavesNoJournal) {
     EXPECT_EQ(runChild({QStringLiteral("touch"), QStringLiteral("60")}), 0);
 }
 
+// A run that only reads keeps the usual cache; one that changes a field has room for the keys
+// holding it as well, and no more.
+TEST_F(Stream, TheCacheIsSizedForTheKeysTheRunChanges) {
+    ASSERT_TRUE(beginTransaction(1, {&MUS}));
+    addSongs(1, 300);
+    ASSERT_TRUE(commitTransaction());
+    MUS.stream(std::vector<int>{});
+    EXPECT_EQ(cacheKiB(MUS), driver::kCacheKiB);
+    MUS.flush();
+    MUS.stream({MUS.AlbumID.index()});
+    const int withKey = cacheKiB(MUS);
+    MUS.flush();
+    MUS.stream({MUS.AlbumID.index(), MUS.Artist.index()});
+    const int withKeys = cacheKiB(MUS);
+    MUS.flush();
+    EXPECT_GT(withKey, driver::kCacheKiB);
+    EXPECT_GT(withKeys, withKey);
+    EXPECT_LE(withKeys, driver::kCacheKiB + MUS.bytes() / 1024);
+}
+
 // Between the commits of a long run in turns another station opens the files, reads, and gets
 // its writes in (by themselves and in a transaction) while the run goes on.
 TEST_F(Stream, ALongRunLeavesItsFilesToAnotherStationBetweenCommits) {

@@ -325,6 +325,67 @@ TEST_F(Views, OrderTextInSqlAndInMemoryAgree) {
     EXPECT_EQ(ids(filtered), (std::vector<int>{1, 10, 9, 5, 6, 2, 3}));
 }
 
+// Category and media looked up for each song, in SQL through the lookups and row by row
+// without them: the same songs pass and come in the same order, also for a song whose
+// category is gone (its category blank, as for one without).
+TEST_F(Views, LookedUpFieldsFilterAndOrderInSqlAsRowByRow) {
+    ASSERT_TRUE(MED.create() && MED.open());
+    for (const char *m : {"CD", "Vinyl", "MiniDisc"}) {
+        MED.clear();
+        MED.Media = m;
+        ASSERT_TRUE(MED.add());
+    }
+    MUS.clear();
+    MUS.ID = 11;
+    MUS.Artist = "Gone";
+    MUS.CategoryID = 9;
+    ASSERT_TRUE(MUS.add());
+    const auto load = [] {
+        CAT.clear();
+        CAT.CategoryID = MUS.CategoryID.value();
+        if (MUS.CategoryID.value() == 0 || !CAT.get(CAT.KeyCategoryID))
+            CAT.clear();
+        MED.clear();
+        MED.Media = MUS.Media.str();
+        if (MUS.Media.empty() || !MED.get(MED.KeyMedia))
+            MED.clear();
+    };
+    ExprView rows(MUS, &MUS.SongsByArtist), sql(MUS, &MUS.SongsByArtist);
+    rows.setJoin({&CAT, &MED}, load);
+    sql.setJoin({&CAT, &MED}, load,
+                {Lookup{&CAT.KeyCategoryID, {MUS.CategoryID.index()}}, Lookup{&MED.KeyMedia, {MUS.Media.index()}}});
+    ASSERT_TRUE(rows.open() && sql.open());
+    for (const char *filter : {"CAT:Category = 'Pop'", "UPPER(CAT:Category) = 'POP'", "CAT:Category = ''",
+                               "CAT:Category = 'zzz'", "CAT:Category <> 'Pop' AND MUS:BeatsPerMinute > 100",
+                               "MED:Media = 'cd' OR CAT:CategoryID = 4", "LEN(CLIP(MED:Media)) = 0",
+                               "MED:Media <> 'CD'", "MUS:BeatsPerMinute > 120 OR CAT:Category = 'Ballad'"}) {
+        SCOPED_TRACE(filter);
+        ASSERT_TRUE(rows.setFilter(filter) && sql.setFilter(filter));
+        EXPECT_EQ(ids(sql), ids(rows));
+        EXPECT_EQ(sql.filterPath(), ExprView::Path::Sql);
+    }
+    ASSERT_TRUE(sql.setFilter("LEN(CLIP(MED:Media)) = 0"));
+    EXPECT_EQ(ids(sql), (std::vector<int>{8, 10, 4, 11}));   // no media, or one not in the file
+    for (const char *order : {"UPPER(CAT:Category)", "-UPPER(CAT:Category)", "CAT:Category, -MUS:ID",
+                              "UPPER(MED:Media), UPPER(CAT:Category)"}) {
+        SCOPED_TRACE(order);
+        ASSERT_TRUE(rows.setFilter({}) && sql.setFilter({}));
+        ASSERT_TRUE(rows.setOrder(order) && sql.setOrder(order));
+        EXPECT_EQ(ids(sql), ids(rows));
+        EXPECT_EQ(ids(sql, false), ids(rows, false));
+        EXPECT_TRUE(sql.orderedInSql());
+        ASSERT_TRUE(rows.setFilter("MUS:BeatsPerMinute >= 100") && sql.setFilter("MUS:BeatsPerMinute >= 100"));
+        EXPECT_EQ(ids(sql), ids(rows));
+    }
+    // The locator's place in the category order: the first song at or after "E".
+    ASSERT_TRUE(sql.setFilter({}) && sql.setOrder("UPPER(CAT:Category)"));
+    ids(sql);
+    CAT.Category = "E";
+    sql.setFromBuffer();
+    ASSERT_TRUE(sql.next());
+    EXPECT_EQ(MUS.ID.value(), 3);
+}
+
 TEST_F(Views, OrderedViewPositionsAtABufferValueOrARecord) {
     ExprView v(MUS, &MUS.SongsByArtist);
     ASSERT_TRUE(v.setOrder("UPPER(MUS:Artist)"));

@@ -5,6 +5,8 @@
 #include "core/programsettings.h"
 #include "core/standardwarnings.h"
 #include "core/coretest.h"
+#include "runtime/data/transaction.h"
+#include "runtime/expr/exprview.h"
 #include "runtime/threads/callprotocol.h"
 #include "runtime/ui/browsetoolbar.h"
 #include "runtime/ui/listcontrol.h"
@@ -19,6 +21,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace tbk;
@@ -440,6 +443,34 @@ TEST_F(BrowseTest, TheNavigationRequestMovesTheFormOnFromRecordToRecord) {
     EXPECT_EQ(MUS.records(), 32);
     EXPECT_EQ(currentId(), 1001) << "on the last written record";
     EXPECT_EQ(browse->widget()->windowTitle(), "Songs - 32 entries");
+}
+
+// A search the songs must answer one by one (the category is not looked up in SQL here): the
+// program takes its events meanwhile under the wait cursor, and the list shows what it found.
+TEST_F(BrowseTest, ASearchReadRowByRowLetsTheProgramRunUnderTheWaitCursor) {
+    const int songs = 3 * expr::ExprView::kRefusedBetweenCalls;
+    ASSERT_TRUE(beginTransaction(1, {&MUS, &CAT}));
+    for (int i = 1; i <= songs; ++i)
+        addSong(i, QStringLiteral("Artist %1").arg(i, 5, 10, QLatin1Char('0')), "CD", 0, i == songs - 1 ? 1 : 0);
+    CAT.clear();
+    CAT.CategoryID = 1;
+    CAT.Category = "Rock";
+    ASSERT_TRUE(CAT.add());
+    ASSERT_TRUE(commitTransaction());
+    open();
+    int seen = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&seen] {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        seen += c && c->shape() == Qt::WaitCursor;
+    });
+    watch.start(0);
+    browse->searchFilter = "CAT:Category = 'Rock'";
+    press("Search");
+    watch.stop();
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(page(), QList<int>{songs - 1});
 }
 
 TEST_F(BrowseTest, DeleteRemovesTheRowAndTheNextTakesItsLine) {

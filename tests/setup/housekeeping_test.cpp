@@ -11,6 +11,7 @@
 #include "support/fulldisk.h"
 #include "support/windows/controltesting.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <sqlite3.h>
@@ -332,6 +333,37 @@ TEST_F(Housekeeping, ProcessAllSongsPutsSideZeroOnOne) {
     EXPECT_EQ(songs([] { return QString::number(MUS.Side.value()); }), QStringList({"1", "2"}));
 }
 
+// Only the songs a process changes are written, and its commits are counted by its seconds.
+TEST_F(Housekeeping, LinkIntegrityAndSideZeroWriteOnlyTheSongsTheyChangeInAFewCommits) {
+    constexpr int kSongs = 2000;
+    addSongsOnAlbums(kSongs);   // unlinked, none without an identifier, all on side 1
+    addAlbum(1, "A0", "X0");    // the album of every 350th song
+    sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("UPDATE records SET \"Side\" = 0 WHERE \"ID\" % 100 = 0"));
+    struct Counts {
+        int writes = 0, commits = 0;
+    } counts;
+    sqlite3_update_hook(
+        driver::db(), [](void *c, int, const char *, const char *table, sqlite3_int64) {
+            static_cast<Counts *>(c)->writes += QByteArray(table) == "records";
+        },
+        &counts);
+    sqlite3_commit_hook(driver::db(), [](void *c) { return ++static_cast<Counts *>(c)->commits, 0; }, &counts);
+    const auto measured = [&](void (*procedure)(), int writes) {
+        counts = {};
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(process(procedure), RequestCompleted);
+        EXPECT_EQ(counts.writes, writes);
+        EXPECT_LE(counts.commits, 2 + t.elapsed() / 3000) << "commits by the seconds, not by the songs";
+    };
+    measured(TestAlbumLinkIntegrity, (kSongs + 349) / 350);
+    measured(ProcessAllSongs, kSongs / 100);
+    sqlite3_update_hook(driver::db(), nullptr, nullptr);
+    sqlite3_commit_hook(driver::db(), nullptr, nullptr);
+    EXPECT_EQ(songs([] { return QString::number(MUS.Side.value()); }), QStringList(kSongs, QStringLiteral("1")));
+    EXPECT_EQ(songs().count(QStringLiteral("A0/X0:1")), (kSongs + 349) / 350);
+}
+
 TEST_F(Housekeeping, AFailedWriteIsReportedOnceAndEndsTheWalkAsCompleted) {
     for (int i = 1; i <= 3; ++i)
         addSong(QStringLiteral("S%1").arg(i), "X", i, 0, 71266);
@@ -439,6 +471,8 @@ TEST_F(Housekeeping, ARunAgainAfterAnInterruptedOneEndsAsOneWholeRun) {
         ASSERT_TRUE(pressButton(thread, "Cancel"));
         ASSERT_TRUE(runUntil([&] { return done; }));
     };
+    // One slice a turn: the Cancel comes between slices.
+    longTurnMs = 0;
     for (void (*procedure)() : {TestAlbumLinkIntegrity, ConvertSongDates, ConvertAlbumDates}) {
         makeWork();
         EXPECT_EQ(process(procedure), RequestCompleted);
@@ -449,6 +483,7 @@ TEST_F(Housekeeping, ARunAgainAfterAnInterruptedOneEndsAsOneWholeRun) {
         EXPECT_EQ(process(procedure), RequestCompleted);
         EXPECT_EQ(everyField(), whole);
     }
+    longTurnMs = 200;
 }
 
 } // namespace
