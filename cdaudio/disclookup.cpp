@@ -108,6 +108,12 @@ public:
             }
             return;
         case Expect::EntryLine:
+            // No entry line is a command: the answer was cut off and the user connected again.
+            if (line.startsWith("proto ") || line.startsWith("cddb read ")) {
+                expect_ = Expect::Command;
+                take(line);
+                return;
+            }
             if (line == ".") {
                 finishValue();
                 complete_ = true;

@@ -159,6 +159,29 @@ TEST_F(LookUp, AnswerCutOffIsNotTaken) {
     }
 }
 
+// An answer cut off, then the user connecting again (here to a server that stays at level 1):
+// only the second answer is taken, read at its own level.
+TEST_F(LookUp, AnswerCutOffThenReadAgainTakesTheSecondAlone) {
+    for (int track = 1; track <= 3; ++track)
+        cataloguetest::addSong(40 + track, QStringLiteral("Track %1").arg(track), 5, 0, track);
+    QFile log(QStringLiteral("cddb_log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("proto 6\r\n201 OK, protocol version now: 6\r\ncddb read rock 1b031e03\r\n"
+              "210 rock 1b031e03 CD database entry follows (until terminating `.')\r\n"
+              "DTITLE=Cut / Off\r\nEXTD=Half\r\nTTITLE1=A title in two li\r\n"
+              "201 other.example CDDBP server ready\r\nproto 6\r\n500 Unrecognized command\r\n"
+              "cddb read rock 1b031e03\r\n210 rock 1b031e03 CD database entry follows (until terminating `.')\r\n"
+              "DTITLE=Whole / CAF\xc9\xb7" "BAR\r\nEXTD=Whole notes\r\nTTITLE0=One\r\n.\r\n");
+    log.close();
+    EXPECT_EQ(texts(runAnswering([this] { TakeDiscLookupAnswer(album, category); })), QStringList());
+    EXPECT_EQ(field(album, "Album"), QString::fromUtf8("CAF\u00c9\u00b7" "BAR"));
+    EXPECT_EQ(field(album, "Notes"), "Whole notes");
+    QStringList titles;
+    for (const QString &song : songsOf(5))
+        titles << song.section('|', 3, 3);
+    EXPECT_EQ(titles, QStringList({"One", "Track 2", "Track 3"}));
+}
+
 TEST_F(LookUp, MoreTitlesThanTracksAddsNewTracksAfterAWarning) {
     scriptAnswer({readReply(kFiveTitleEntry)});
     GLO.Side = 2;
