@@ -178,7 +178,8 @@ QStringList chooseDatePictures(ImportTransfer &t, ImportFieldLists &lists) {
     const QString own = userDatePicture();
     for (int c = 0; c < lists.columns.size(); ++c) {
         const ImportColumn &column = lists.columns[c];
-        if (!column.exportPicture || pictureFamily(column.picture) != QLatin1Char('d'))
+        // One the user has since left without a field keeps its picture: it feeds nothing.
+        if (!column.exportPicture || pictureFamily(column.picture) != QLatin1Char('d') || lists.firstTargetOf(c) < 0)
             continue;
         Choice choice{c, {column.picture}, {}};
         for (const QString &p : {own, QStringLiteral("@d6")})

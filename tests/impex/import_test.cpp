@@ -497,6 +497,25 @@ TEST_F(ImportTest, TimesAndDatesAssignedByHandAreReadAsTheFormsReadThem) {
     }
 }
 
+// Auto gave a column the date picture, then the user moved its field to another column: Auto
+// again passes over the column that feeds nothing.
+TEST_F(ImportTest, AutoPassesOverADateColumnThatFeedsNoField) {
+    makeCatalogue();
+    writeFile("moved.csv", "\"MUS:ReleaseDate\",\"Year\"\n\"someday\",\"1999\"\n");
+    QStringList unread{"not chosen"};
+    runAnswering([&unread] {
+        ImportTransfer t;
+        ASSERT_GT(ImportOpenNamedFile(t, "moved.csv"), 0);
+        ImportFieldLists lists;
+        ASSERT_TRUE(readImportColumns(t, lists));
+        AutoAssignImportFields(lists);
+        columnsTo({{"Field_2", "MUS:ReleaseDate"}})(lists);
+        unread = chooseDatePictures(t, lists);
+        ImportCloseFile(t);
+    });
+    EXPECT_EQ(unread, QStringList());
+}
+
 TEST_F(ImportTest, OurExportIntoAnotherCatalogueKeepsCategoriesByName) {
     makeCatalogue([] {
         addCategory(1, "Rock");
