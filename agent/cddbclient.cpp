@@ -7,6 +7,7 @@
 #include "agent/cddbtokens.h"
 #include "agent/fmcddb.h"
 #include "agent/extlistview.h"
+#include "runtime/values/text.h"
 
 #include <QComboBox>
 #include <QHostInfo>
@@ -209,7 +210,7 @@ void TfmCDDB::handleReply() {
         return;
     case 1:
         // A server that refuses is asked on at level 1.
-        level_ = recv_.startsWith('2') ? 6 : 1;
+        level_ = cddbLevelAfterProto6(recv_);
         state_ = 4;
         recv_.clear();
         SendText("cddb query " + query_.toUtf8());

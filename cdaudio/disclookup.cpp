@@ -93,7 +93,7 @@ public:
     void take(const QByteArray &line) {
         switch (expect_) {
         case Expect::LevelReply:
-            level_ = line.startsWith('2') ? 6 : 1;
+            level_ = cddbLevelAfterProto6(line);
             expect_ = Expect::Command;
             return;
         case Expect::ReadReply:

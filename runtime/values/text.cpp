@@ -133,6 +133,10 @@ QString fromCddbLevel(const QByteArray &bytes, int level) {
     return level >= 6 ? fromUtf8OrLatin1(bytes) : QString::fromLatin1(bytes);
 }
 
+int cddbLevelAfterProto6(const QByteArray &reply) {
+    return reply.startsWith('2') || reply.startsWith("502") ? 6 : 1;
+}
+
 QString withoutControls(const QString &s) {
     QString out;
     out.reserve(s.size());

@@ -46,6 +46,9 @@ QString fromUtf8OrWindows1252(const QByteArray &bytes);
 // A CD database server's line at the protocol level it speaks: from level 6 on UTF-8 (a line
 // that is no valid UTF-8 is taken as Latin-1 rather than lost), below it Latin-1.
 QString fromCddbLevel(const QByteArray &bytes, int level);
+// The level a CD database server speaks after its reply to "proto 6": 6 when it took it up or
+// was at it already ("502"), else 1.
+int cddbLevelAfterProto6(const QByteArray &reply);
 // The text without its control characters (NUL, the C0 and C1 controls, DEL).
 QString withoutControls(const QString &s);
 

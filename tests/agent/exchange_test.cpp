@@ -91,6 +91,19 @@ TEST_F(AgentTest, AsksForLevel6AndReadsTextsAtTheLevelTaken) {
     }
 }
 
+// "502" to "proto 6" is a server already at level 6: its texts are UTF-8.
+TEST_F(AgentTest, ServerAlreadyAtLevel6IsReadInUtf8) {
+    ScriptedCddbServer s;
+    scriptSuccess(s);
+    s.on("proto", {{"502 Protocol level already 6\r\n"}});
+    s.replies[1].second = {{"200 rock 0801f802 CAF\xc9\xb7" "BAR\r\n"}};
+    prepareIni(s.serverLine());
+    TfmCDDB &f = start();
+    ASSERT_TRUE(waitClosed());
+    ASSERT_EQ(f.Results->rowCount(), 1);
+    EXPECT_EQ(f.Results->row(0)->subItems.value(1), QString::fromUtf8("CAF\u0277" "BAR"));
+}
+
 TEST_F(AgentTest, GreetingAndHelloReplies) {
     struct Case {
         QByteArray greeting, helloReply;

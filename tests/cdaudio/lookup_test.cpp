@@ -182,6 +182,18 @@ TEST_F(LookUp, AnswerCutOffThenReadAgainTakesTheSecondAlone) {
     EXPECT_EQ(titles, QStringList({"One", "Track 2", "Track 3"}));
 }
 
+// "502" to "proto 6" is a server already at that level: its answer is UTF-8.
+TEST_F(LookUp, ServerAlreadyAtLevel6AnswersInUtf8) {
+    QFile log(QStringLiteral("cddb_log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("proto 6\r\n502 Protocol level already 6\r\ncddb read rock 1b031e03\r\n"
+              "210 rock 1b031e03 CD database entry follows (until terminating `.')\r\n"
+              "DTITLE=Ensemble / CAF\xc9\xb7" "BAR\r\n.\r\n");
+    log.close();
+    EXPECT_EQ(texts(runAnswering([this] { TakeDiscLookupAnswer(album, category); })), QStringList());
+    EXPECT_EQ(field(album, "Album"), QString::fromUtf8("CAF\u0277" "BAR"));
+}
+
 TEST_F(LookUp, MoreTitlesThanTracksAddsNewTracksAfterAWarning) {
     scriptAnswer({readReply(kFiveTitleEntry)});
     GLO.Side = 2;
