@@ -29,18 +29,22 @@ const QString kDTitle = QStringLiteral("DTITLE");
 const QString kExtd = QStringLiteral("EXTD");
 
 // A database entry line the look-up takes: its keyword (before the first "=") and its value.
+// The value stays in bytes until it is whole: a line may end inside a character.
 struct EntryLine {
     QString keyword;
-    QString value;
+    QByteArray raw;
+    QString value;   // the whole value as text
     int track = 0;   // of a "TTITLEn" line: n + 1
 };
 
-std::optional<EntryLine> entryLine(const QString &line) {
+std::optional<EntryLine> entryLine(const QByteArray &line) {
     static const QRegularExpression title(QStringLiteral("^TTITLE([0-9]{1,2})$"));
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    const qsizetype eq = line.indexOf('=');
     if (eq < 0)
         return std::nullopt;
-    EntryLine e{line.left(eq), line.mid(eq + 1)};
+    EntryLine e;
+    e.keyword = withoutControls(QString::fromLatin1(line.left(eq)));
+    e.raw = line.mid(eq + 1);
     if (e.keyword == kDTitle || e.keyword == kExtd)
         return e;
     const QRegularExpressionMatch m = title.match(e.keyword);
@@ -86,8 +90,8 @@ QString unescaped(const QString &value, QChar lineBreak) {
 // entry is what follows the reply line after "cddb read", up to its "." line. Nothing of an
 // entry is applied before that line: an answer cut off there would leave a half-titled album.
 // A value longer than a database line comes as consecutive lines of one keyword, which the
-// entry format joins; "EXTD=" lines append to the notes one by one. Escapes are decoded once a
-// value is whole, since one may span two lines.
+// entry format joins; "EXTD=" lines append to the notes one by one. Bytes are read as text and
+// escapes decoded once a value is whole, since a character or an escape may span two lines.
 class LogAnswer {
 public:
     void take(const QByteArray &line) {
@@ -101,6 +105,7 @@ public:
             if (line.startsWith("210") || line.startsWith("211")) {
                 // A later read (the user connected again) replaces what an earlier one left.
                 entry_ = Entry{};
+                entry_.level = level_;
                 pending_.reset();
                 started_ = true;
                 complete_ = false;
@@ -120,7 +125,7 @@ public:
                 expect_ = Expect::Command;
                 return;
             }
-            takeEntryLine(withoutControls(fromCddbLevel(line, level_)));
+            takeEntryLine(line);
             return;
         case Expect::Command:
             if (line.startsWith("proto "))
@@ -143,7 +148,7 @@ public:
                 applyDiscTitle(unescaped(*entry_.discTitle, QLatin1Char(' ')));
             // The notes are replaced only when an answer has some: without them the user's stay.
             if (entry_.hasNotes)
-                ALB.Notes = unescaped(entry_.notes, QLatin1Char('\n'));
+                ALB.Notes = unescaped(textOf(entry_.notes), QLatin1Char('\n'));
         });
         applyTrackTitles(album);
     }
@@ -152,17 +157,20 @@ private:
     enum class Expect { Command, LevelReply, ReadReply, EntryLine };
 
     struct Entry {
+        int level = 1;   // the protocol level it came at
         std::optional<QString> discTitle;
-        QString notes;   // as the answer wrote them, escapes and all
+        QByteArray notes;   // as the answer wrote them, escapes and all
         bool hasNotes = false;
         // The last title of each track: each song is written once, whatever the lines.
         std::map<int, EntryLine> titles;
     };
 
-    void takeEntryLine(const QString &line) {
+    QString textOf(const QByteArray &bytes) const { return withoutControls(fromCddbLevel(bytes, entry_.level)); }
+
+    void takeEntryLine(const QByteArray &line) {
         std::optional<EntryLine> e = entryLine(line);
         if (e && pending_ && e->keyword == pending_->keyword && e->keyword != kExtd) {
-            pending_->value += e->value;
+            pending_->raw += e->raw;
             return;
         }
         finishValue();
@@ -177,12 +185,16 @@ private:
         if (e.keyword == kExtd) {
             // Trailing blanks of the notes so far go before each line, in place: the notes of a
             // long answer are never copied whole per line.
-            entry_.notes.truncate(clippedLength(entry_.notes));
-            entry_.notes += e.value;
+            qsizetype kept = entry_.notes.size();
+            while (kept > 0 && entry_.notes.at(kept - 1) == ' ')
+                --kept;
+            entry_.notes.truncate(kept);
+            entry_.notes += e.raw;
             entry_.hasNotes = true;
         } else if (e.keyword == kDTitle) {
-            entry_.discTitle = std::move(e.value);
+            entry_.discTitle = textOf(e.raw);
         } else {
+            e.value = textOf(e.raw);
             const int track = e.track;
             entry_.titles.insert_or_assign(track, std::move(e));
         }

@@ -182,16 +182,22 @@ TEST_F(LookUp, AnswerCutOffThenReadAgainTakesTheSecondAlone) {
     EXPECT_EQ(titles, QStringList({"One", "Track 2", "Track 3"}));
 }
 
-// "502" to "proto 6" is a server already at that level: its answer is UTF-8.
+// "502" to "proto 6" is a server already at that level: its answer is UTF-8, read so also
+// where a long value's line ends inside a character.
 TEST_F(LookUp, ServerAlreadyAtLevel6AnswersInUtf8) {
+    for (int track = 1; track <= 3; ++track)
+        cataloguetest::addSong(40 + track, QStringLiteral("Track %1").arg(track), 5, 0, track);
     QFile log(QStringLiteral("cddb_log.txt"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.write("proto 6\r\n502 Protocol level already 6\r\ncddb read rock 1b031e03\r\n"
               "210 rock 1b031e03 CD database entry follows (until terminating `.')\r\n"
-              "DTITLE=Ensemble / CAF\xc9\xb7" "BAR\r\n.\r\n");
+              "DTITLE=Ensemble / CAF\xc9\xb7" "BAR\r\nTTITLE0=Fant\xc3\r\nTTITLE0=\xa4sie\r\n"
+              "EXTD=Inspelad i G\xc3\r\nEXTD=\xa4vle\r\n.\r\n");
     log.close();
     EXPECT_EQ(texts(runAnswering([this] { TakeDiscLookupAnswer(album, category); })), QStringList());
     EXPECT_EQ(field(album, "Album"), QString::fromUtf8("CAF\u0277" "BAR"));
+    EXPECT_EQ(field(album, "Notes"), QString::fromUtf8("Inspelad i G\u00e4vle"));
+    EXPECT_EQ(songsOf(5).value(0).section('|', 3, 3), QString::fromUtf8("Fant\u00e4sie"));
 }
 
 TEST_F(LookUp, MoreTitlesThanTracksAddsNewTracksAfterAWarning) {
