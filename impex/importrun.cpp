@@ -33,6 +33,9 @@ public:
     ImportRun(ImportTransfer &t, const ImportFieldLists &lists, qint64 fileSize, int commitMs)
         : t_(t), transaction_({&MUS, &CAT}, commitMs), builder_(lists), fileSize_(fileSize) {}
     ~ImportRun() {
+        // Left open only when the run unwound (a halt): the window the hook tells is gone, and
+        // no wait may unwind again.
+        transaction_.setWaitHook(nullptr);
         transaction_.commit();
         MUS.flush();
         CAT.flush();

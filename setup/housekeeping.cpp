@@ -87,6 +87,7 @@ public:
     void tellWaitsIn(ProgressWindow &progress) {
         run_.setWaitHook([&progress](bool waiting) { return progress.waitForStation(waiting); });
     }
+    void stopTellingWaits() { run_.setWaitHook(nullptr); }
     bool gaveUp() const { return run_.gaveUp(); }
 
 private:
@@ -120,6 +121,9 @@ public:
           budget_(shape.measuredInBytes ? kBytesPerSlice : kRecordsPerSlice) {}
 
     ~ProcessRun() {
+        // Left open only when the run unwound (a halt): the window the hook tells is gone, and
+        // no wait may unwind again.
+        transaction_.stopTellingWaits();
         transaction_.commit();
         file_.send(QStringLiteral("QUICKSCAN=off"));
         view_.close();

@@ -11,6 +11,8 @@
 #include "runtime/data/driver.h"
 #include "runtime/data/transaction.h"
 #include "runtime/threads/callprotocol.h"
+#include "runtime/threads/halt.h"
+#include "runtime/threads/logicalthread.h"
 #include "runtime/threads/messagebox.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/ui/listcontrol.h"
@@ -754,6 +756,30 @@ TEST_F(ImportTest, AReaderAtTheCommitIsWaitedForAndNoSongIsLost) {
     cancelWhileWaiting("in.csv");
     ASSERT_TRUE(reader.exec("COMMIT"));
     EXPECT_EQ(songsById().size(), 2003u);
+}
+
+// The program closing while an import's transaction is open and a reader holds the songs file:
+// the commit of the songs so far cannot wait through the window it took down, and the program ends.
+TEST_F(ImportTest, AHaltWhileAReaderHoldsTheFileEndsAnImportWithoutACrash) {
+    makeSongs(3);
+    writeLines("in.csv", "A", "", 200000);
+    OtherProgram reader;
+    ASSERT_TRUE(reader.exec("BEGIN; SELECT count(*) FROM records"));
+    FilesInUse files{&MUS};   // the connection, and the hook on it, last the import
+    int writes = 0;
+    sqlite3_update_hook(
+        data::driver::db(), [](void *n, int, const char *, const char *, sqlite3_int64) {
+            if (++*static_cast<int *>(n) == 100)
+                detail::beginClosing(0);
+        },
+        &writes);
+    auto run = startImport("in.csv", 60000);
+    const bool ended = runUntil([&] { return writes >= 100 && !halting(); }, 20000);
+    sqlite3_update_hook(data::driver::db(), nullptr, nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(run->done);   // unwound, not returned
+    ASSERT_TRUE(reader.exec("COMMIT"));
+    EXPECT_EQ(songsById().size(), 3u);
 }
 
 // Two stations import into one folder at once, this one's commits slow: neither stops, and every

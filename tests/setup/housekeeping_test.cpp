@@ -7,6 +7,8 @@
 #include "runtime/data/driver.h"
 #include "runtime/data/transaction.h"
 #include "runtime/threads/callprotocol.h"
+#include "runtime/threads/halt.h"
+#include "runtime/threads/logicalthread.h"
 #include "runtime/values/dates.h"
 #include "support/fulldisk.h"
 #include "support/windows/controltesting.h"
@@ -199,6 +201,35 @@ TEST_F(Housekeeping, ACopyWaitsForAnotherProgramsLockOrReadWithTheWaitToldAndCom
             sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("UPDATE records SET \"AlbumID\" = 0"));
     }
     EXPECT_EQ(songs(), QStringList({"A/X:1", "B/Y:2"}));
+}
+
+// The program closing in the middle of a process while a reader holds the songs file: the
+// commit of the writes so far cannot wait through the window it took down, and the program ends.
+TEST_F(Housekeeping, AHaltWhileAReaderHoldsTheFileEndsAProcessWithoutACrash) {
+    addSongsOnAlbums(30000);   // far more than one turn walks
+    sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("UPDATE records SET \"Side\" = 0"));
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open("tbkdata.dat", &reader), SQLITE_OK);
+    data::registerCollation(reader);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr), SQLITE_OK);
+    int writes = 0;
+    sqlite3_update_hook(
+        driver::db(), [](void *n, int, const char *, const char *, sqlite3_int64) {
+            if (++*static_cast<int *>(n) == 100)
+                detail::beginClosing(0);
+        },
+        &writes);
+    bool done = false;
+    startThread([&] {
+        ProcessAllSongs();
+        done = true;
+    });
+    const bool ended = runUntil([&] { return writes >= 100 && !halting(); }, 20000);
+    sqlite3_update_hook(driver::db(), nullptr, nullptr);
+    sqlite3_close(reader);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(done);   // unwound, not returned
+    EXPECT_GE(writes, 100);
 }
 
 TEST_F(Housekeeping, ADiskFullInAWriteOfTheCopyIsToldByItsOwnErrorThoughTheCommitThenFindsNoTransaction) {
