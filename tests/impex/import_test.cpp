@@ -35,7 +35,9 @@
 #include <QThread>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 using namespace tbk;
 using namespace tbk::windowtest;
@@ -755,6 +757,26 @@ TEST_F(ImportTest, AReaderAtTheCommitIsWaitedForAndNoSongIsLost) {
     ASSERT_TRUE(reader.exec("BEGIN; SELECT count(*) FROM records"));
     cancelWhileWaiting("in.csv");
     ASSERT_TRUE(reader.exec("COMMIT"));
+    EXPECT_EQ(songsById().size(), 2003u);
+}
+
+// Another window using the files while the import's commit waits for a reader commits the import's
+// songs itself, waiting with the whole program past the usual two seconds: none is lost.
+TEST_F(ImportTest, AnotherWindowsUseDuringTheCommitsWaitKeepsEverySong) {
+    makeSongs(3);
+    writeLines("in.csv", "A", "", 2000);
+    OtherProgram reader;
+    ASSERT_TRUE(reader.exec("BEGIN; SELECT count(*) FROM records"));
+    auto run = startImport("in.csv");
+    ASSERT_TRUE(waitIsTold(*run));
+    std::thread done([&reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        reader.exec("COMMIT");
+    });
+    EXPECT_EQ(MUS.records(), 2003);
+    done.join();
+    ASSERT_TRUE(runUntil([&] { return run->done; }, 20000));
+    EXPECT_EQ(run->outcome.failure, "");
     EXPECT_EQ(songsById().size(), 2003u);
 }
 
