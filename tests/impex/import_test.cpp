@@ -739,7 +739,8 @@ TEST_F(ImportTest, AnotherStationsSlowWriteIsWaitedForWithTheWaitToldAndItsSongI
 }
 
 // A program reading the songs file when the import commits: the commit waits for it, the wait
-// told, and no song is lost; Cancel meanwhile keeps what was committed before.
+// told, and no song is lost; Cancel meanwhile keeps what was committed before, and another window
+// using the files meanwhile commits the import itself.
 TEST_F(ImportTest, AReaderAtTheCommitIsWaitedForAndNoSongIsLost) {
     makeSongs(3);
     writeLines("in.csv", "A", "", 2000);
@@ -758,26 +759,21 @@ TEST_F(ImportTest, AReaderAtTheCommitIsWaitedForAndNoSongIsLost) {
     cancelWhileWaiting("in.csv");
     ASSERT_TRUE(reader.exec("COMMIT"));
     EXPECT_EQ(songsById().size(), 2003u);
-}
 
-// Another window using the files while the import's commit waits for a reader commits the import's
-// songs itself, waiting with the whole program past the usual two seconds: none is lost.
-TEST_F(ImportTest, AnotherWindowsUseDuringTheCommitsWaitKeepsEverySong) {
-    makeSongs(3);
-    writeLines("in.csv", "A", "", 2000);
-    OtherProgram reader;
+    // Another window's use of the files meanwhile commits the import's songs itself, waiting for
+    // the reader with the whole program past the usual two seconds.
     ASSERT_TRUE(reader.exec("BEGIN; SELECT count(*) FROM records"));
-    auto run = startImport("in.csv");
+    run = startImport("in.csv");
     ASSERT_TRUE(waitIsTold(*run));
     std::thread done([&reader] {
         std::this_thread::sleep_for(std::chrono::milliseconds(3000));
         reader.exec("COMMIT");
     });
-    EXPECT_EQ(MUS.records(), 2003);
+    EXPECT_EQ(MUS.records(), 4003);
     done.join();
     ASSERT_TRUE(runUntil([&] { return run->done; }, 20000));
     EXPECT_EQ(run->outcome.failure, "");
-    EXPECT_EQ(songsById().size(), 2003u);
+    EXPECT_EQ(songsById().size(), 4003u);
 }
 
 // The program closing while an import's transaction is open and a reader holds the songs file:
