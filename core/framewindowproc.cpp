@@ -41,6 +41,7 @@ FrameWindowProc::FrameWindowProc(QWidget *frame) : frame_(frame) {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, &previousTerm_);
     ::sigaction(SIGHUP, &action, &previousHup_);
+    ::sigaction(SIGINT, &action, &previousInt_);
     signalsInstalled_ = true;
 }
 
@@ -48,6 +49,7 @@ FrameWindowProc::~FrameWindowProc() {
     if (signalsInstalled_) {
         ::sigaction(SIGTERM, &previousTerm_, nullptr);
         ::sigaction(SIGHUP, &previousHup_, nullptr);
+        ::sigaction(SIGINT, &previousInt_, nullptr);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "setup/housekeeping.h"
 #include "setup/mainprogram.h"
 #include "setup/preferences.h"
+#include "core/fileaccess.h"
 #include "core/procedures.h"
 #include "setup/setupwizard.h"
 #include "core/splash.h"
@@ -110,5 +111,8 @@ int main(int argc, char **argv) {
     tbk::registerProcedure(QStringLiteral("PrintCDBinderPages"), tbk::PrintCDBinderPages);
     tbk::registerProcedure(QStringLiteral("PrintCDFlapPages"), tbk::PrintCDFlapPages);
 
-    return tbk::runProgram(tbk::MainProgram);
+    const int code = tbk::runProgram(tbk::MainProgram);
+    // The files kept open for the whole run close here, in order, not among the static destructors.
+    tbk::closeAllDataFiles();
+    return code;
 }

@@ -122,10 +122,15 @@ struct LockWatch {
     const sqlite3_io_methods *real;
     sqlite3_io_methods watched;
 };
-std::vector<std::unique_ptr<LockWatch>> lockWatches;
+// Never destroyed, as the state: a file that closes among the static destructors still calls
+// through them.
+std::vector<std::unique_ptr<LockWatch>> &lockWatches() {
+    static auto *watches = new std::vector<std::unique_ptr<LockWatch>>;
+    return *watches;
+}
 
 int watchedLock(sqlite3_file *f, int level) {
-    for (const auto &w : lockWatches)
+    for (const auto &w : lockWatches())
         if (f->pMethods == &w->watched) {
             const int rc = w->real->xLock(f, level);
             if ((rc & 0xff) == SQLITE_BUSY)
@@ -139,7 +144,7 @@ void watchLocks(sqlite3 *db, const QString &alias) {
     sqlite3_file *f = fileOf(db, alias);
     if (!f || !f->pMethods)
         return;
-    for (const auto &w : lockWatches) {
+    for (const auto &w : lockWatches()) {
         if (f->pMethods == &w->watched)
             return;
         if (f->pMethods == w->real) {
@@ -150,7 +155,7 @@ void watchLocks(sqlite3 *db, const QString &alias) {
     auto w = std::make_unique<LockWatch>(LockWatch{f->pMethods, *f->pMethods});
     w->watched.xLock = watchedLock;
     f->pMethods = &w->watched;
-    lockWatches.push_back(std::move(w));
+    lockWatches().push_back(std::move(w));
 }
 
 // The disk file whose lock SQLite waits for: the operation's own file unless another's lock
