@@ -2,6 +2,7 @@
 
 #include "runtime/data/datafile.h"
 #include "runtime/data/errors.h"
+#include "runtime/values/pause.h"
 #include "runtime/values/text.h"
 
 #include <QElapsedTimer>
@@ -92,6 +93,7 @@ struct State {
     qint64 writes = 0;
     int nextAlias = 1;
     quint64 generation = 1;
+    int holder = 0;                       // the logical thread holding the connection, 0 none
 };
 
 // Never destroyed: file objects are globals whose destructors may run after ours would.
@@ -401,8 +403,8 @@ bool isMainPath(const QString &absPath) { return st().db && !st().mainPath.isEmp
 
 Attachment *attach(const QString &absPath, const QString &label) {
     State &s = st();
-    if (s.lingering)
-        settleLingering();
+    if (!enter(label))
+        return nullptr;
     if (!db())
         return nullptr;
     auto it = s.attached.find(absPath);
@@ -430,8 +432,8 @@ Attachment *attach(const QString &absPath, const QString &label) {
 
 bool use(Attachment *a, const QString &label) {
     State &s = st();
-    if (s.lingering)
-        settleLingering();
+    if (!enter(label))
+        return false;
     a->lastUse = ++s.uses;
     s.current = a;
     if (a->attached)
@@ -455,8 +457,8 @@ void detach(const QString &absPath) {
 }
 
 bool dropAttachment(const QString &absPath) {
-    if (st().lingering)
-        settleLingering();
+    if (!enter(absPath))
+        return false;
     return rawDetach(st(), absPath);
 }
 
@@ -478,8 +480,8 @@ void releaseIfIdle() {
 
 sqlite3_stmt *prepare(const QString &sql, const QString &label) {
     State &s = st();
-    if (s.lingering)
-        settleLingering();
+    if (!enter(label))
+        return nullptr;
     if (!db())
         return nullptr;
     auto it = s.stmts.constFind(sql);
@@ -519,8 +521,8 @@ void bind(sqlite3_stmt *stmt, int i, const QVariant &v) {
 }
 
 bool exec(const QString &sql, const QString &label) {
-    if (st().lingering)
-        settleLingering();
+    if (!enter(label))
+        return false;
     if (!db())
         return false;
     char *msg = nullptr;
@@ -580,6 +582,26 @@ void finalizeAll() {
 bool inTransaction() { return st().inTransaction; }
 
 void setInTransaction(bool on) { st().inTransaction = on; }
+
+ConnectionHold::ConnectionHold() : previous_(st().holder) { st().holder = pausingThread(); }
+
+ConnectionHold::~ConnectionHold() { st().holder = previous_; }
+
+bool heldByOther() { return st().holder != 0 && st().holder != pausingThread(); }
+
+bool enter(const QString &label) {
+    if (heldByOther()) {
+        if (pausingThread() == 0) {
+            setError(FileLocked, label);
+            return false;
+        }
+        while (heldByOther())
+            pauseFor(kBusyStepMs);
+    }
+    if (st().lingering)
+        settleLingering();
+    return true;
+}
 
 bool lingering() { return st().lingering; }
 

@@ -94,6 +94,25 @@ void setInTransaction(bool on);
 bool lingering();
 void setLingering(bool on);
 void settleLingering();
+// A logical thread that waits in the middle of its use of the connection (a statement that lets
+// the other windows run, a commit tried again until a reader lets go) holds the connection
+// meanwhile: no other thread may use it until the hold ends. Holds nest on one thread.
+class ConnectionHold {
+public:
+    ConnectionHold();
+    ~ConnectionHold();
+    ConnectionHold(const ConnectionHold &) = delete;
+    ConnectionHold &operator=(const ConnectionHold &) = delete;
+
+private:
+    int previous_;
+};
+// Whether a thread other than the caller holds the connection.
+bool heldByOther();
+// Every use of the connection comes through here: it waits, suspending only the calling thread,
+// until no other thread holds the connection, then commits a lingering transaction. False with
+// error 32 when the caller cannot wait (it is on no logical thread) or the commit failed.
+bool enter(const QString &label);
 // How long an operation waits for another process's lock (with every thread of the program).
 void setBusyTimeout(int ms);
 int busyTimeout();

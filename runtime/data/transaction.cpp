@@ -84,7 +84,8 @@ namespace {
 // Tries at the locks until they are had or `left` (given the milliseconds waited) allows no
 // more waiting.
 bool beginWaiting(const std::vector<DataFile *> &files, const std::function<qint64(qint64)> &left) {
-    driver::settleLingering();
+    if (!driver::enter(QString()))
+        return false;
     clearError();
     if (driver::inTransaction() || beginning) {
         setError(TransactionActive);
@@ -154,7 +155,7 @@ bool rollbackTransaction() {
 }
 
 bool inTransaction() {
-    driver::settleLingering();
+    driver::enter(QString());
     return driver::inTransaction();
 }
 

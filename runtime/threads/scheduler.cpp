@@ -149,7 +149,7 @@ bool pauseThread(int ms) {
 }
 
 // Every program with logical threads links this file, so its threads pause by suspending.
-[[maybe_unused]] const bool pauseInstalled = (setPauseHook(pauseThread), true);
+[[maybe_unused]] const bool pauseInstalled = (setPauseHook(pauseThread), setThreadHook(currentThreadNumber), true);
 
 } // namespace
 

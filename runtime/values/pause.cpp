@@ -6,6 +6,7 @@ namespace tbk {
 
 namespace {
 PauseHook g_hook = nullptr;
+ThreadHook g_thread = nullptr;
 } // namespace
 
 void pauseFor(int ms) {
@@ -17,5 +18,9 @@ void pauseFor(int ms) {
 }
 
 void setPauseHook(PauseHook hook) { g_hook = hook; }
+
+int pausingThread() { return g_thread ? g_thread() : 0; }
+
+void setThreadHook(ThreadHook hook) { g_thread = hook; }
 
 } // namespace tbk

@@ -13,4 +13,9 @@ void pauseFor(int ms);
 using PauseHook = bool (*)(int ms);
 void setPauseHook(PauseHook hook);
 
+// The calling logical thread's number, 0 on none; the threads runtime puts its own in.
+int pausingThread();
+using ThreadHook = int (*)();
+void setThreadHook(ThreadHook hook);
+
 } // namespace tbk

@@ -4,7 +4,9 @@
 
 #include "core/referentialintegrity.h"
 #include "runtime/data/errors.h"
+#include "runtime/data/driver.h"
 #include "runtime/data/transaction.h"
+#include "runtime/values/pause.h"
 #include "support/windows/scriptedwindow.h"
 
 #include <QElapsedTimer>
@@ -208,3 +210,32 @@ TEST_F(Waits, AnUpdateWaitingForTheLockWritesItsOwnRecordWhateverOtherThreadsRea
 }
 
 } // namespace
+
+TEST_F(Waits, AThreadHoldingTheConnectionKeepsOthersOffItWithoutStoppingTheirWindows) {
+    bool release = false;
+    int holding = 0;
+    startThread(
+        [&] {
+            driver::ConnectionHold hold;
+            holding = currentThreadNumber();
+            while (!release)
+                pauseFor(10);
+        },
+        kMinimumThreadStack);
+    ASSERT_TRUE(runUntil([&] { return holding != 0; }));
+    const auto add = startStep([] {
+        MUS.clear();
+        MUS.ID = 1;
+        return MUS.add();
+    });
+    const int before = ticks;
+    ASSERT_TRUE(runUntil([&] { return ticks >= before + 6; }));
+    EXPECT_FALSE(add->ended) << "a use of the connection went in while another thread held it";
+    // Off the threads nobody can wait: the use is refused, not slipped in.
+    EXPECT_FALSE(driver::exec(QStringLiteral("SELECT 1"), QString()));
+    EXPECT_EQ(errorCode(), FileLocked);
+    release = true;
+    ASSERT_TRUE(runUntil([&] { return add->ended; }));
+    EXPECT_TRUE(add->ok);
+    EXPECT_EQ(MUS.records(), 1);
+}
