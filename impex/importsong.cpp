@@ -91,6 +91,8 @@ SongBuilder::SongBuilder(const ImportFieldLists &lists) : yearOnly_(yearOnlyDate
     if (pictureFamily(own) == QLatin1Char('d'))
         datePictures_ << own;
     datePictures_ << QStringLiteral("@d10-");
+    if (yearOnly_)
+        yearPictures_ = autoDatePictures(QStringLiteral("MUS:ReleaseDate"));
     for (int c = 0; c < lists.columns.size(); ++c) {
         const ImportColumn &from = lists.columns[c];
         Column column;
@@ -139,6 +141,19 @@ qint32 SongBuilder::categoryId(const QString &text, bool &addFailed) {
     return id;
 }
 
+std::optional<qint32> SongBuilder::yearOfDate(const Column &column, const QString &text) const {
+    // A number keeps its meaning: a bare year, or a day.
+    if (text.trimmed().isEmpty() || isNumericText(text))
+        return std::nullopt;
+    if (!column.given && pictureFamily(column.picture) == QLatin1Char('d'))
+        if (const std::optional<QVariant> day = parsePicture(column.picture, text, BareYearDays::Taken))
+            return isBareYear(day->toInt()) ? day->toInt() : yearOf(day->toInt());
+    for (const QString &picture : yearPictures_)
+        if (const std::optional<QVariant> day = parsePicture(picture, text))
+            return yearOf(day->toInt());
+    return std::nullopt;
+}
+
 std::optional<qint32> SongBuilder::dateOf(const QString &text) const {
     for (const QString &picture : datePictures_)
         if (const std::optional<QVariant> day = parsePicture(picture, text))
@@ -163,7 +178,7 @@ std::optional<double> SongBuilder::numberOf(const Column &column, const Feed &f,
             const std::optional<qint32> day = dateOf(text);
             if (!day)
                 return std::nullopt;
-            return double(f.releaseDate && yearOnly_ ? yearOf(*day) : *day);
+            return double(*day);
         }
         return std::nullopt;
     }
@@ -203,6 +218,7 @@ bool SongBuilder::build(ImportTransfer &t) {
             t.fieldDeformatted = true;
         // Seen before a date picture reads the text.
         const qint32 year = column.years ? plainYear(t.fieldText) : 0;
+        const QString typed = t.fieldText;
         for (const Feed &f : column.feeds) {
             Cell &cell = MUS.cell(f.field);
             if (f.releaseDate && year != 0) {
@@ -210,6 +226,12 @@ bool SongBuilder::build(ImportTransfer &t) {
                 const qint32 january = dayNumber(year, 1, 1);
                 cell.n = yearOnly_ || january <= kLastBareYear ? year : january;
                 continue;
+            }
+            if (f.releaseDate && yearOnly_) {
+                if (const std::optional<qint32> y = yearOfDate(column, typed)) {
+                    cell.n = *y;
+                    continue;
+                }
             }
             if (f.text || f.category) {
                 if (!column.given && !ImportDeformatField(t, column.picture)) {
@@ -226,7 +248,8 @@ bool SongBuilder::build(ImportTransfer &t) {
                 continue;
             }
             const std::optional<double> n = numberOf(column, f, t);
-            if (!n) {
+            // A day the program cannot show is none it could store.
+            if (!n || (f.date && (*n < 0 || *n > kLastShownDay))) {
                 note(t, f, Unkept::Unreadable);
                 continue;
             }

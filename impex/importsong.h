@@ -4,8 +4,9 @@
 // their fields' ranges, the category found, recognised or added by its text, and the media
 // letters "D", "C" and "B" turned into the cassette formats. A release date that is a plain
 // year (1 to 3000) is that year: kept bare under "Year Only", else January 1 of it (from 1810,
-// the first year whose January 1 is not a bare year's number). A number field takes a value only
-// when the picture reads it whole; what it cannot read leaves the field 0, and that, numbers
+// the first year whose January 1 is not a bare year's number); under "Year Only" a date read
+// whole is its year. A number field takes a value only when the picture reads it whole, a date
+// field only a day the program shows; what it cannot read leaves the field 0, and that, numbers
 // held within range and texts cut are counted in the transfer's `unkept` for the user.
 #include "impex/importfields.h"
 
@@ -60,6 +61,7 @@ private:
     };
     enum class Unkept { Unreadable, Clamped, Cut };
     qint32 categoryId(const QString &text, bool &addFailed);
+    std::optional<qint32> yearOfDate(const Column &column, const QString &text) const;
     std::optional<double> numberOf(const Column &column, const Feed &f, ImportTransfer &t) const;
     std::optional<qint32> dateOf(const QString &text) const;
     void note(ImportTransfer &t, const Feed &f, Unkept what) const;
@@ -68,6 +70,7 @@ private:
     QStringList feeds_;             // "Field_3 to MUS:TrackNumber", by Feed::unkept
     bool yearOnly_;
     QStringList datePictures_;      // the user's own and yyyy-mm-dd
+    QStringList yearPictures_;      // under "Year Only", those a release date's year is read by
     QHash<QString, qint32> categories_;
 };
 
