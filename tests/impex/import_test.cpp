@@ -632,6 +632,26 @@ TEST_F(ImportTest, UnderYearOnlyAutoStoresTheYearOfEveryDateItReads) {
         << shown[0].text.toStdString();
 }
 
+// A text column under a date picture takes the day number of a date; a text that is none is
+// stored blank, and told.
+TEST_F(ImportTest, ATextThePictureCannotReadIsStoredBlankAndTold) {
+    makeCatalogue();
+    writeFile("in.csv", "\"10/31/1987\"\n\"someday\"\n");
+    const auto shown = importFile("in.csv", [](ImportFieldLists &lists) {
+        columnsTo({{"Field_1", "MUS:Composer"}})(lists);
+        setColumnPicture(lists.columns[0], "@d2");
+    }, false, {ButtonOK, ButtonNo});
+    QStringList composers;
+    for (const data::Record &r : songsById()) {
+        MUS.setRecord(r);
+        composers << MUS.Composer.str();
+    }
+    EXPECT_EQ(composers, (QStringList{"68242", ""}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].text.endsWith("\n\nField_1 to MUS:Composer: 1 not read (line 2)"))
+        << shown[0].text.toStdString();
+}
+
 TEST_F(ImportTest, BareYearsGoOutAsNumbersUnderAnyDatePictureAndNoTimeComesBackAsNone) {
     makeCatalogue([] {
         for (const auto &[id, date, time] : {std::tuple{1, 2004, 0}, std::tuple{2, 68242, timeOf(0, 3, 28)}}) {
