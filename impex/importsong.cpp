@@ -20,13 +20,14 @@ constexpr int kCategoryNameSize = 30;
 // Lines named for each column's values not kept.
 constexpr int kUnkeptLinesNamed = 5;
 
+// A lone "d" stays as it is written.
 const struct {
-    const char *letter;
+    const char *letters;
     const char *media;
 } kCassettes[] = {
     {"D", "Cassette (DBX)"},
-    {"C", "Cassette (Dolby C)"},
-    {"B", "Cassette (Dolby B)"},
+    {"Cc", "Cassette (Dolby C)"},
+    {"Bb", "Cassette (Dolby B)"},
 };
 
 // The identifier a whole number names, when the text is nothing but one.
@@ -49,6 +50,36 @@ qint32 plainYear(const QString &text) {
             return 0;
     const qint32 year = digits.toInt();
     return isBareYear(year) ? year : 0;
+}
+
+// The media list's own name for a media text; one it lacks is added to it. A failed add gives no
+// name and sets `addFailed`, the error kept.
+QString listedMedia(const QString &name, bool &addFailed) {
+    MED.clear();
+    MED.Media = name;
+    if (MED.get(MED.KeyMedia))
+        return MED.Media.str();
+    MED.clear();
+    MED.Media = name;
+    if (MED.add())
+        return MED.Media.str();
+    addFailed = true;
+    return {};
+}
+
+// What a text was found or added as, looked up once: a look-up whose add failed is tried again.
+template <typename T>
+T lookedUp(QHash<QString, T> &known, const QString &text, bool &addFailed, T (*look)(const QString &, bool &)) {
+    const auto found = known.constFind(text);
+    if (found != known.cend())
+        return *found;
+    bool failed = false;
+    const T value = look(text, failed);
+    if (failed)
+        addFailed = true;
+    else
+        known.insert(text, value);
+    return value;
 }
 
 qint64 nextCategoryId() {
@@ -128,19 +159,6 @@ SongBuilder::SongBuilder(const ImportFieldLists &lists) : yearOnly_(yearOnlyDate
         columns_.pop_back();
 }
 
-qint32 SongBuilder::categoryId(const QString &text, bool &addFailed) {
-    const auto known = categories_.constFind(text);
-    if (known != categories_.cend())
-        return *known;
-    bool failed = false;
-    const qint32 id = importCategoryId(text, failed);
-    if (failed)
-        addFailed = true;
-    else
-        categories_.insert(text, id);
-    return id;
-}
-
 std::optional<qint32> SongBuilder::yearOfDate(const Column &column, const QString &text) const {
     // A number keeps its meaning: a bare year, or a day.
     if (text.trimmed().isEmpty() || isNumericText(text))
@@ -207,7 +225,7 @@ void SongBuilder::note(ImportTransfer &t, const Feed &f, Unkept what) const {
 }
 
 bool SongBuilder::build(ImportTransfer &t) {
-    bool categoryFailed = false;
+    bool addFailed = false;
     MUS.clear();
     for (const Column &column : columns_) {
         if (ImportNextField(t) == 0)
@@ -242,7 +260,7 @@ bool SongBuilder::build(ImportTransfer &t) {
                 if (clippedLength(t.fieldText) > size)
                     note(t, f, Unkept::Cut);
                 if (f.category)
-                    cell.n = categoryId(t.fieldText, categoryFailed);
+                    cell.n = lookedUp(categories_, t.fieldText, addFailed, importCategoryId);
                 else
                     cell.s = fit(t.fieldText, f.size);
                 continue;
@@ -260,10 +278,13 @@ bool SongBuilder::build(ImportTransfer &t) {
             cell.n = f.byte ? qint64(numberInRange<quint8>(*n)) : qint64(numberInRange<qint32>(*n));
         }
     }
+    const QString media = MUS.Media.str();
     for (const auto &c : kCassettes)
-        if (MUS.Media.str() == QLatin1String(c.letter))
+        if (media.size() == 1 && QString::fromLatin1(c.letters).contains(media[0]))
             MUS.Media = QString::fromLatin1(c.media);
-    return !categoryFailed;
+    if (!MUS.Media.empty())
+        MUS.Media = lookedUp(media_, MUS.Media.str(), addFailed, listedMedia);
+    return !addFailed;
 }
 
 void reportUnkeptValues(const ImportTransfer &t) {

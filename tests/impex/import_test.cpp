@@ -652,6 +652,29 @@ TEST_F(ImportTest, ATextThePictureCannotReadIsStoredBlankAndTold) {
         << shown[0].text.toStdString();
 }
 
+// Every media name of the songs is one the media list holds, as the song form requires: one it
+// lacks is added, one it spells otherwise takes its spelling, "b" and "c" are the cassettes.
+TEST_F(ImportTest, EveryMediaOfTheImportedSongsIsOneTheMediaListHolds) {
+    makeCatalogue();
+    {
+        FilesInUse files{&MED};
+        cataloguetest::addMedia("CD");
+        cataloguetest::addMedia("Cassette (Dolby B)");
+    }
+    writeFile("in.csv", "A,Vinyl\nB,b\nC,vinyl\nD,cd\nE,\nF,c\nG,Cassette (Dolby-B)\n");
+    importFile("in.csv", columnsTo({{"Field_1", "MUS:Title"}, {"Field_2", "MUS:Media"}}), false);
+    QStringList media;
+    for (const data::Record &r : songsById()) {
+        MUS.setRecord(r);
+        media << MUS.Media.str();
+    }
+    EXPECT_EQ(media, (QStringList{"Vinyl", "Cassette (Dolby B)", "Vinyl", "CD", "", "Cassette (Dolby C)",
+                                  "Cassette (Dolby-B)"}));
+    FilesInUse files{&MED};
+    EXPECT_EQ(cataloguetest::media(),
+              (QStringList{"Cassette (Dolby B)", "Cassette (Dolby C)", "Cassette (Dolby-B)", "CD", "Vinyl"}));
+}
+
 TEST_F(ImportTest, BareYearsGoOutAsNumbersUnderAnyDatePictureAndNoTimeComesBackAsNone) {
     makeCatalogue([] {
         for (const auto &[id, date, time] : {std::tuple{1, 2004, 0}, std::tuple{2, 68242, timeOf(0, 3, 28)}}) {
