@@ -284,15 +284,35 @@ int DeleteCategoryRecord() {
     });
 }
 
+namespace {
+
+// The albums of the media name. No key holds the albums' media: every album is read. The buffer
+// is left as it was. False on a read error other than the end of the file.
+bool albumsWithMedia(const QString &media, std::vector<Position> &albums) {
+    const Record kept = ALB.record();
+    ALB.clear();
+    const bool read = collect(ALB, ALB.KEYALBUMID, [] { return true; }, albums,
+                              [&] { return sameKeyText(ALB.Media, media); });
+    ALB.setRecord(kept);
+    return read;
+}
+
+} // namespace
+
 int DeleteMediaRecord() {
-    return deleteRecord(MED, {&MUS}, false, []() -> Step {
+    return deleteRecord(MED, {&MUS, &ALB}, false, []() -> Step {
         const QString media = MED.Media;
         bool found = false;
         MUS.clear();
         MUS.Media = media;
         if (!anyWith(MUS, MUS.SongsByMedia, [&] { return sameKeyText(MUS.Media, media); }, found))
             return readError(MUS);
-        return found ? refused(13, MUS.label()) : kDone;
+        if (found)
+            return refused(13, MUS.label());
+        std::vector<Position> albums;
+        if (!albumsWithMedia(media, albums))
+            return readError(ALB);
+        return albums.empty() ? kDone : refused(13, ALB.label());
     });
 }
 
@@ -330,13 +350,11 @@ int UpdateMediaRecord(bool changedMessage) {
             return readError(MUS);
         if (Step s = changeEach(MUS, songs, [&] { MUS.Media = newName; }))
             return s;
-        // No key holds the albums' media: every album is read. The buffer is left as it was.
-        const Record kept = ALB.record();
         std::vector<Position> albums;
-        ALB.clear();
-        Step s = readError(ALB);
-        if (collect(ALB, ALB.KEYALBUMID, [] { return true; }, albums, [&] { return sameKeyText(ALB.Media, oldName); }))
-            s = changeEach(ALB, albums, [&] { ALB.Media = newName; });
+        if (!albumsWithMedia(oldName, albums))
+            return readError(ALB);
+        const Record kept = ALB.record();
+        Step s = changeEach(ALB, albums, [&] { ALB.Media = newName; });
         ALB.setRecord(kept);
         return s;
     });

@@ -2,10 +2,13 @@
 
 #include "core/programsettings.h"
 #include "impex/exportfields.h"
+#include "runtime/threads/messagebox.h"
+#include "runtime/values/dates.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tbk {
@@ -167,25 +170,38 @@ void AutoAssignImportFields(ImportFieldLists &lists) {
     }
 }
 
-QStringList chooseDatePictures(ImportTransfer &t, ImportFieldLists &lists) {
+QStringList autoDatePictures(const QString &target) {
+    QStringList out;
+    for (const QString &p : {defaultExportPicture(target), userDatePicture(), QStringLiteral("@d6"), QStringLiteral("@d10-")})
+        if (pictureFamily(p) == QLatin1Char('d') && !out.contains(p))
+            out << p;
+    return out;
+}
+
+ChosenDatePictures chooseDatePictures(ImportTransfer &t, ImportFieldLists &lists) {
     struct Choice {
         int column = 0;
         QStringList pictures;
-        std::vector<qint64> unread;   // values each picture could not read
+        bool years = false;                    // stored as years: only the year tells dates apart
+        std::vector<qint64> unread;            // values each picture could not read
+        std::vector<std::vector<bool>> apart;  // two pictures read a value as different dates
     };
     std::vector<Choice> choices;
     std::vector<int> choiceOf(size_t(lists.columns.size()), -1);
-    const QString own = userDatePicture();
+    const bool yearOnly = yearOnlyDates();
     for (int c = 0; c < lists.columns.size(); ++c) {
         const ImportColumn &column = lists.columns[c];
+        const int target = lists.firstTargetOf(c);
         // One the user has since left without a field keeps its picture: it feeds nothing.
-        if (!column.exportPicture || pictureFamily(column.picture) != QLatin1Char('d') || lists.firstTargetOf(c) < 0)
+        if (!column.exportPicture || pictureFamily(column.picture) != QLatin1Char('d') || target < 0)
             continue;
-        Choice choice{c, {column.picture}, {}};
-        for (const QString &p : {own, QStringLiteral("@d6")})
-            if (pictureFamily(p) == QLatin1Char('d') && !choice.pictures.contains(p))
-                choice.pictures << p;
-        choice.unread.assign(size_t(choice.pictures.size()), 0);
+        Choice choice{c, autoDatePictures(lists.targets[target].field), yearOnly, {}, {}};
+        for (const ImportTarget &other : lists.targets)
+            if (other.source == column.field && other.field != QLatin1String("MUS:ReleaseDate"))
+                choice.years = false;
+        const size_t n = size_t(choice.pictures.size());
+        choice.unread.assign(n, 0);
+        choice.apart.assign(n, std::vector<bool>(n, false));
         choiceOf[size_t(c)] = int(choices.size());
         choices.push_back(std::move(choice));
     }
@@ -194,30 +210,68 @@ QStringList chooseDatePictures(ImportTransfer &t, ImportFieldLists &lists) {
     const int lastColumn = choices.back().column;
     ImportRewind(t, true);
     ImportReadLine(t);   // the names Auto went by
+    std::vector<std::optional<qint64>> read;
     while (ImportReadLine(t) > 0) {
         for (int c = 0; c <= lastColumn && ImportNextField(t) != 0; ++c) {
             if (choiceOf[size_t(c)] < 0 || isNumericText(t.fieldText) || clippedLength(t.fieldText) == 0)
                 continue;
             Choice &choice = choices[size_t(choiceOf[size_t(c)])];
+            read.assign(size_t(choice.pictures.size()), std::nullopt);
+            bool any = false;
             for (int p = 0; p < choice.pictures.size(); ++p)
-                if (!parsePicture(choice.pictures[p], t.fieldText, BareYearDays::Taken))
-                    ++choice.unread[size_t(p)];
+                if (const std::optional<QVariant> day = parsePicture(choice.pictures[p], t.fieldText, BareYearDays::Taken)) {
+                    read[size_t(p)] = choice.years && !isBareYear(day->toInt()) ? yearOf(day->toInt()) : day->toLongLong();
+                    any = true;
+                }
+            for (size_t p = 0; p < read.size(); ++p) {
+                // A year is read by whichever picture reads its date.
+                if (!read[p] && !(choice.years && any))
+                    ++choice.unread[p];
+                for (size_t q = 0; q < read.size(); ++q)
+                    if (read[p] && read[q] && *read[p] != *read[q])
+                        choice.apart[p][q] = true;
+            }
         }
     }
     ImportRewind(t, true);
     ImportReadLine(t);
-    QStringList unreadable;
+    const QString own = userDatePicture();
+    ChosenDatePictures out;
     for (const Choice &choice : choices) {
-        const auto best = std::min_element(choice.unread.cbegin(), choice.unread.cend());
+        const qint64 fewest = *std::min_element(choice.unread.cbegin(), choice.unread.cend());
+        size_t taken = 0;
+        while (choice.unread[taken] != fewest)
+            ++taken;
+        const qsizetype ownAt = choice.pictures.indexOf(own);
+        if (ownAt >= 0 && choice.unread[size_t(ownAt)] == fewest)
+            taken = size_t(ownAt);
         ImportColumn &column = lists.columns[choice.column];
-        setColumnPicture(column, choice.pictures[int(best - choice.unread.cbegin())]);
+        setColumnPicture(column, choice.pictures[qsizetype(taken)]);
         column.exportPicture = true;
-        if (*best > 0) {
-            const int target = lists.firstTargetOf(choice.column);
-            unreadable << QStringLiteral("%1 (%2)").arg(column.field, lists.targets[target].field);
-        }
+        const QString name =
+            QStringLiteral("%1 (%2)").arg(column.field, lists.targets[lists.firstTargetOf(choice.column)].field);
+        if (fewest > 0)
+            out.unread << name;
+        for (size_t p = 0; p < choice.unread.size(); ++p)
+            if (choice.unread[p] == fewest && choice.apart[taken][p]) {
+                out.twoWays << QStringLiteral("%1 is read as %2").arg(name, column.picture);
+                break;
+            }
     }
-    return unreadable;
+    return out;
+}
+
+void tellChosenDatePictures(const ChosenDatePictures &chosen) {
+    if (!chosen.unread.isEmpty())
+        message(QStringLiteral("No date picture reads every value of %1. The values it cannot read will be imported "
+                               "as no date, unless you give the column its picture with the Picture button.")
+                    .arg(chosen.unread.join(QStringLiteral(", "))),
+                QStringLiteral("Dates Not Read"), MessageIcon::Exclamation);
+    if (!chosen.twoWays.isEmpty())
+        message(QStringLiteral("Another date picture would read other dates: %1. If the file does not write its "
+                               "dates so, give the column its picture with the Picture button.")
+                    .arg(chosen.twoWays.join(QStringLiteral(", "))),
+                QStringLiteral("Dates Read Two Ways"), MessageIcon::Exclamation);
 }
 
 } // namespace tbk

@@ -74,10 +74,20 @@ void UnassignImportField(ImportFieldLists &lists, int target);
 // numbers) gets the export's picture for its field. The category is taken by its name from a
 // "CAT:Category" column when there is one: identifiers differ between catalogues.
 void AutoAssignImportFields(ImportFieldLists &lists);
-// Each date column that Auto gave the export's picture takes the first of the export's picture,
-// the user's date format and "@d6" that reads every value of the column in the file's lines after
-// the first (the one that reads the most when none reads them all). The columns none reads whole,
-// as "Field_7 (MUS:ReleaseDate)". Leaves the first line in the record, as it found it.
-QStringList chooseDatePictures(ImportTransfer &t, ImportFieldLists &lists);
+// The date pictures Auto tries on a column of the target, in order: the export's, the user's own
+// date format, day-first and yyyy-mm-dd.
+QStringList autoDatePictures(const QString &target);
+
+struct ChosenDatePictures {
+    QStringList unread;   // the columns none reads whole, as "Field_7 (MUS:ReleaseDate)"
+    QStringList twoWays;  // those another picture reads as other dates: "Field_7 (MUS:ReleaseDate) is read as @d6"
+};
+// Each date column that Auto gave the export's picture takes the one of its `autoDatePictures`
+// that reads every value of the column in the file's lines after the first (the one that reads
+// the most when none reads them all); the user's own format when it is one of those, else the
+// first. Leaves the first line in the record, as it found it.
+ChosenDatePictures chooseDatePictures(ImportTransfer &t, ImportFieldLists &lists);
+// Tells the user of the date columns no picture reads whole, and of those read one way of several.
+void tellChosenDatePictures(const ChosenDatePictures &chosen);
 
 } // namespace tbk

@@ -1,6 +1,7 @@
 #include "impex/importrun.h"
 
 #include "core/datafiles.h"
+#include "core/fileaccess.h"
 #include "setup/housekeeping.h"
 #include "core/standardwarnings.h"
 #include "impex/importsong.h"
@@ -23,6 +24,18 @@ using namespace tbk::data;
 
 namespace {
 
+// A column feeds the songs' media: the names the media list lacks are added to it.
+bool feedsMedia(const ImportFieldLists &lists) {
+    return lists.targets.value(importTargetNames().indexOf(QStringLiteral("MUS:Media"))).assigned();
+}
+
+std::vector<DataFile *> filesWritten(const ImportFieldLists &lists) {
+    std::vector<DataFile *> files{&MUS, &CAT};
+    if (feedsMedia(lists))
+        files.push_back(&MED);
+    return files;
+}
+
 // Batches follow one another at once; Qt and the other threads have a turn after this long or
 // this many batches, whichever comes first.
 constexpr int kTurnMs = 200;
@@ -31,7 +44,10 @@ constexpr int kBatchesPerTurn = 1000;
 class ImportRun {
 public:
     ImportRun(ImportTransfer &t, const ImportFieldLists &lists, qint64 fileSize, int commitMs)
-        : t_(t), transaction_({&MUS, &CAT}, commitMs), builder_(lists), fileSize_(fileSize) {}
+        : t_(t), transaction_(filesWritten(lists), commitMs), builder_(lists), fileSize_(fileSize) {
+        if (feedsMedia(lists))
+            media_.add(MED);
+    }
     ~ImportRun() {
         // Left open only when the run unwound (a halt): the window the hook tells is gone, and
         // no wait may unwind again.
@@ -80,11 +96,11 @@ private:
         return MUS.previous() ? MUS.ID.value() : 0;
     }
 
-    // Other windows and stations may have added songs or changed categories since the last turn:
-    // the identifiers follow what they committed before the turn's transaction began.
+    // Other windows and stations may have added songs or changed categories or media since the
+    // last turn: the identifiers follow what they committed before the turn's transaction began.
     void startTurn() {
         nextId_ = highestSongId() + 1;
-        builder_.forgetCategories();
+        builder_.forgetLookups();
     }
 
     // Up to one batch of lines; false once no further line is to be added.
@@ -122,8 +138,8 @@ private:
         return false;
     }
 
-    // A category the song's build could not add: the songs before it are stored and the user is
-    // warned; the song goes on without it. False when that ended the run.
+    // A category or media the song's build could not add: the songs before it are stored and the
+    // user is warned; the song goes on without it. False when that ended the run.
     bool goOnWithoutCategory() {
         const Record song = MUS.record();
         const QString cause = transferErrorText();
@@ -182,6 +198,7 @@ private:
     }
 
     ImportTransfer &t_;
+    FilesInUse media_;
     RunTransaction transaction_;
     SongBuilder builder_;
     std::vector<Record> songs_;   // built, not yet added

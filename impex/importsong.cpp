@@ -20,13 +20,14 @@ constexpr int kCategoryNameSize = 30;
 // Lines named for each column's values not kept.
 constexpr int kUnkeptLinesNamed = 5;
 
+// A lone "d" stays as it is written.
 const struct {
-    const char *letter;
+    const char *letters;
     const char *media;
 } kCassettes[] = {
     {"D", "Cassette (DBX)"},
-    {"C", "Cassette (Dolby C)"},
-    {"B", "Cassette (Dolby B)"},
+    {"Cc", "Cassette (Dolby C)"},
+    {"Bb", "Cassette (Dolby B)"},
 };
 
 // The identifier a whole number names, when the text is nothing but one.
@@ -49,6 +50,36 @@ qint32 plainYear(const QString &text) {
             return 0;
     const qint32 year = digits.toInt();
     return isBareYear(year) ? year : 0;
+}
+
+// The media list's own name for a media text; one it lacks is added to it. A failed add gives no
+// name and sets `addFailed`, the error kept.
+QString listedMedia(const QString &name, bool &addFailed) {
+    MED.clear();
+    MED.Media = name;
+    if (MED.get(MED.KeyMedia))
+        return MED.Media.str();
+    MED.clear();
+    MED.Media = name;
+    if (MED.add())
+        return MED.Media.str();
+    addFailed = true;
+    return {};
+}
+
+// What a text was found or added as, looked up once: a look-up whose add failed is tried again.
+template <typename T>
+T lookedUp(QHash<QString, T> &known, const QString &text, bool &addFailed, T (*look)(const QString &, bool &)) {
+    const auto found = known.constFind(text);
+    if (found != known.cend())
+        return *found;
+    bool failed = false;
+    const T value = look(text, failed);
+    if (failed)
+        addFailed = true;
+    else
+        known.insert(text, value);
+    return value;
 }
 
 qint64 nextCategoryId() {
@@ -91,6 +122,8 @@ SongBuilder::SongBuilder(const ImportFieldLists &lists) : yearOnly_(yearOnlyDate
     if (pictureFamily(own) == QLatin1Char('d'))
         datePictures_ << own;
     datePictures_ << QStringLiteral("@d10-");
+    if (yearOnly_)
+        yearPictures_ = autoDatePictures(QStringLiteral("MUS:ReleaseDate"));
     for (int c = 0; c < lists.columns.size(); ++c) {
         const ImportColumn &from = lists.columns[c];
         Column column;
@@ -126,17 +159,17 @@ SongBuilder::SongBuilder(const ImportFieldLists &lists) : yearOnly_(yearOnlyDate
         columns_.pop_back();
 }
 
-qint32 SongBuilder::categoryId(const QString &text, bool &addFailed) {
-    const auto known = categories_.constFind(text);
-    if (known != categories_.cend())
-        return *known;
-    bool failed = false;
-    const qint32 id = importCategoryId(text, failed);
-    if (failed)
-        addFailed = true;
-    else
-        categories_.insert(text, id);
-    return id;
+std::optional<qint32> SongBuilder::yearOfDate(const Column &column, const QString &text) const {
+    // A number keeps its meaning: a bare year, or a day.
+    if (text.trimmed().isEmpty() || isNumericText(text))
+        return std::nullopt;
+    if (!column.given && pictureFamily(column.picture) == QLatin1Char('d'))
+        if (const std::optional<QVariant> day = parsePicture(column.picture, text, BareYearDays::Taken))
+            return isBareYear(day->toInt()) ? day->toInt() : yearOf(day->toInt());
+    for (const QString &picture : yearPictures_)
+        if (const std::optional<QVariant> day = parsePicture(picture, text))
+            return yearOf(day->toInt());
+    return std::nullopt;
 }
 
 std::optional<qint32> SongBuilder::dateOf(const QString &text) const {
@@ -163,7 +196,7 @@ std::optional<double> SongBuilder::numberOf(const Column &column, const Feed &f,
             const std::optional<qint32> day = dateOf(text);
             if (!day)
                 return std::nullopt;
-            return double(f.releaseDate && yearOnly_ ? yearOf(*day) : *day);
+            return double(*day);
         }
         return std::nullopt;
     }
@@ -192,7 +225,7 @@ void SongBuilder::note(ImportTransfer &t, const Feed &f, Unkept what) const {
 }
 
 bool SongBuilder::build(ImportTransfer &t) {
-    bool categoryFailed = false;
+    bool addFailed = false;
     MUS.clear();
     for (const Column &column : columns_) {
         if (ImportNextField(t) == 0)
@@ -203,6 +236,7 @@ bool SongBuilder::build(ImportTransfer &t) {
             t.fieldDeformatted = true;
         // Seen before a date picture reads the text.
         const qint32 year = column.years ? plainYear(t.fieldText) : 0;
+        const QString typed = t.fieldText;
         for (const Feed &f : column.feeds) {
             Cell &cell = MUS.cell(f.field);
             if (f.releaseDate && year != 0) {
@@ -210,6 +244,12 @@ bool SongBuilder::build(ImportTransfer &t) {
                 const qint32 january = dayNumber(year, 1, 1);
                 cell.n = yearOnly_ || january <= kLastBareYear ? year : january;
                 continue;
+            }
+            if (f.releaseDate && yearOnly_) {
+                if (const std::optional<qint32> y = yearOfDate(column, typed)) {
+                    cell.n = *y;
+                    continue;
+                }
             }
             if (f.text || f.category) {
                 if (!column.given && !ImportDeformatField(t, column.picture)) {
@@ -220,13 +260,14 @@ bool SongBuilder::build(ImportTransfer &t) {
                 if (clippedLength(t.fieldText) > size)
                     note(t, f, Unkept::Cut);
                 if (f.category)
-                    cell.n = categoryId(t.fieldText, categoryFailed);
+                    cell.n = lookedUp(categories_, t.fieldText, addFailed, importCategoryId);
                 else
                     cell.s = fit(t.fieldText, f.size);
                 continue;
             }
             const std::optional<double> n = numberOf(column, f, t);
-            if (!n) {
+            // A day the program cannot show is none it could store.
+            if (!n || (f.date && (*n < 0 || *n > kLastShownDay))) {
                 note(t, f, Unkept::Unreadable);
                 continue;
             }
@@ -237,10 +278,13 @@ bool SongBuilder::build(ImportTransfer &t) {
             cell.n = f.byte ? qint64(numberInRange<quint8>(*n)) : qint64(numberInRange<qint32>(*n));
         }
     }
+    const QString media = MUS.Media.str();
     for (const auto &c : kCassettes)
-        if (MUS.Media.str() == QLatin1String(c.letter))
+        if (media.size() == 1 && QString::fromLatin1(c.letters).contains(media[0]))
             MUS.Media = QString::fromLatin1(c.media);
-    return !categoryFailed;
+    if (!MUS.Media.empty())
+        MUS.Media = lookedUp(media_, MUS.Media.str(), addFailed, listedMedia);
+    return !addFailed;
 }
 
 void reportUnkeptValues(const ImportTransfer &t) {

@@ -1,12 +1,14 @@
 #pragma once
 // One song from one line of a comma-delimited file, as the columns are assigned: each line
 // starts from an empty song record, texts are cut to their fields' widths, numbers held within
-// their fields' ranges, the category found, recognised or added by its text, and the media
-// letters "D", "C" and "B" turned into the cassette formats. A release date that is a plain
-// year (1 to 3000) is that year: kept bare under "Year Only", else January 1 of it (from 1810,
-// the first year whose January 1 is not a bare year's number). A number field takes a value only
-// when the picture reads it whole; what it cannot read leaves the field 0, and that, numbers
-// held within range and texts cut are counted in the transfer's `unkept` for the user.
+// their fields' ranges, the category found, recognised or added by its text, the media letters
+// "D", "C" and "B" ("c" and "b" too) turned into the cassette formats and a media name the media
+// list lacks added to it. A release date that is a plain year (1 to 3000) is that year: kept bare
+// under "Year Only", else January 1 of it (from 1810, the first year whose January 1 is not a
+// bare year's number); under "Year Only" a date read whole is its year. A number field takes a
+// value only when the picture reads it whole, a date field only a day the program shows; what it
+// cannot read leaves the field 0, and that, numbers held within range and texts cut are counted
+// in the transfer's `unkept` for the user.
 #include "impex/importfields.h"
 
 #include <QHash>
@@ -30,12 +32,15 @@ void reportUnkeptValues(const ImportTransfer &t);
 class SongBuilder {
 public:
     explicit SongBuilder(const ImportFieldLists &lists);
-    // Builds the song of the transfer's line in the songs buffer. False when a category could
-    // not be added (the song has category 0; the error is the add's).
+    // Builds the song of the transfer's line in the songs buffer. False when a category or a
+    // media could not be added (the song has category 0 or no media; the error is the add's).
     bool build(ImportTransfer &t);
-    // The category texts looked up so far are looked up again: others may have changed the
-    // categories meanwhile.
-    void forgetCategories() { categories_.clear(); }
+    // The category and media texts looked up so far are looked up again: others may have
+    // changed those files meanwhile.
+    void forgetLookups() {
+        categories_.clear();
+        media_.clear();
+    }
 
 private:
     struct Feed {
@@ -59,7 +64,7 @@ private:
         std::vector<Feed> feeds;
     };
     enum class Unkept { Unreadable, Clamped, Cut };
-    qint32 categoryId(const QString &text, bool &addFailed);
+    std::optional<qint32> yearOfDate(const Column &column, const QString &text) const;
     std::optional<double> numberOf(const Column &column, const Feed &f, ImportTransfer &t) const;
     std::optional<qint32> dateOf(const QString &text) const;
     void note(ImportTransfer &t, const Feed &f, Unkept what) const;
@@ -68,7 +73,9 @@ private:
     QStringList feeds_;             // "Field_3 to MUS:TrackNumber", by Feed::unkept
     bool yearOnly_;
     QStringList datePictures_;      // the user's own and yyyy-mm-dd
+    QStringList yearPictures_;      // under "Year Only", those a release date's year is read by
     QHash<QString, qint32> categories_;
+    QHash<QString, QString> media_;
 };
 
 } // namespace tbk

@@ -150,15 +150,10 @@ private:
 
     void autoAssign() {
         AutoAssignImportFields(lists_);
-        const QStringList unread = chooseDatePictures(t_, lists_);
+        const ChosenDatePictures chosen = chooseDatePictures(t_, lists_);
         controls().setValue(kStripField, 1);
         redisplay();
-        if (!unread.isEmpty())
-            message(QStringLiteral("No date picture reads every value of %1. The values it cannot read will be "
-                                   "imported as no date, unless you give the column its picture with the Picture "
-                                   "button.")
-                        .arg(unread.join(QStringLiteral(", "))),
-                    QStringLiteral("Dates Not Read"), MessageIcon::Exclamation);
+        tellChosenDatePictures(chosen);
     }
 
     void showNextLine() {

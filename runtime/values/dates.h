@@ -9,6 +9,8 @@
 namespace tbk {
 
 constexpr qint32 kLastBareYear = 3000;
+// The last day a date picture shows (in the year 10014); later ones show as no date.
+constexpr qint32 kLastShownDay = 3000000;
 constexpr qint32 kTimeOfMidnight = 1;
 constexpr qint32 kHundredthsPerDay = 8640000;
 

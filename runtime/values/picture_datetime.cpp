@@ -237,7 +237,7 @@ int qtWeekday(qint32 day) { const int w = weekdayOf(day); return w == 0 ? 7 : w;
 
 QString formatDate(const Spec &spec, qint64 day) {
     // Day 0 is "no date" whatever the picture says; anything below is no date either.
-    if (day <= 0 || day > 3000000)
+    if (day <= 0 || day > kLastShownDay)
         return {};
     if (spec.index == kYearPicture)
         return QString::number(isBareYear(qint32(day)) ? day : yearOf(qint32(day)));

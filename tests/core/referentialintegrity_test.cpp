@@ -39,12 +39,13 @@ protected:
         MUS.TrackNumber = id;
         ASSERT_TRUE(MUS.add()) << errorCode();
     }
-    static void addAlbum(int id, const QString &fileNumber, int category = 0) {
+    static void addAlbum(int id, const QString &fileNumber, int category = 0, const QString &media = {}) {
         ALB.clear();
         ALB.AlbumID = id;
         ALB.Album = QStringLiteral("album %1").arg(id);
         ALB.FileNumber = fileNumber;
         ALB.CategoryID = category;
+        ALB.Media = media;
         ASSERT_TRUE(ALB.add()) << errorCode();
     }
     // Every song as "id:album:file number:media:category", in identifier order.
@@ -164,9 +165,11 @@ TEST_F(Integrity, CategoriesAndMediaInUseAreNotDeleted) {
     addCategory(2, "Jazz");
     addCategory(3, "Folk");
     addAlbum(1, "", 1);
+    addAlbum(2, "", 0, "TAPE");
     addSong(1, 0, "", "CD", 2);
     addMedia("cd");
     addMedia("Tape");
+    addMedia("Reel");
     struct Case {
         std::function<bool()> load;
         int (*routine)();
@@ -180,7 +183,8 @@ TEST_F(Integrity, CategoriesAndMediaInUseAreNotDeleted) {
         {category(2), DeleteCategoryRecord, 1, "Tunebank"},
         {category(3), DeleteCategoryRecord, 0, {}},
         {media("cd"), DeleteMediaRecord, 1, "Tunebank"},   // the song says "CD": the same name to the key
-        {media("Tape"), DeleteMediaRecord, 0, {}},
+        {media("Tape"), DeleteMediaRecord, 1, "Album"},   // an album's alone
+        {media("Reel"), DeleteMediaRecord, 0, {}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(c.load());
@@ -188,7 +192,7 @@ TEST_F(Integrity, CategoriesAndMediaInUseAreNotDeleted) {
         EXPECT_EQ(texts(), c.refusedBy.isEmpty() ? QStringList() : QStringList{QString(kDeleteRefused).arg(c.refusedBy)});
     }
     EXPECT_EQ(ids(CAT, CAT.KeyCategoryID, [] { return int(CAT.CategoryID.value()); }), QList<int>({1, 2}));
-    EXPECT_EQ(MED.records(), 1);
+    EXPECT_EQ(MED.records(), 2);
 }
 
 TEST_F(Integrity, APlaylistTakesAllItsEntries) {

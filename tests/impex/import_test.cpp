@@ -61,6 +61,15 @@ Assign columnsTo(const QList<QPair<QString, QString>> &pairs) {
     };
 }
 
+// The file `importFile` reads.
+ImportTransfer *importing = nullptr;
+
+// Auto as its button runs it, the date columns' pictures chosen by the file and told.
+void autoButton(ImportFieldLists &lists) {
+    AutoAssignImportFields(lists);
+    tellChosenDatePictures(chooseDatePictures(*importing, lists));
+}
+
 // The import as OK starts it, with the columns assigned by `assign`; the messages it showed.
 std::vector<ShownMessage> importFile(const QString &file, const Assign &assign, bool strip,
                                      std::deque<int> answers = {ButtonNo}) {
@@ -71,6 +80,7 @@ std::vector<ShownMessage> importFile(const QString &file, const Assign &assign, 
         ASSERT_GT(size, 0);
         ImportFieldLists lists;
         ASSERT_TRUE(readImportColumns(t, lists));
+        importing = &t;
         assign(lists);
         RunImport(t, lists, strip, size);
     }, std::move(answers));
@@ -310,12 +320,13 @@ TEST_F(ImportTest, OurExportsHeaderAfterAutoImportsEverySongAgain) {
 
     ASSERT_TRUE(pressButton(t, "Auto"));
     ASSERT_TRUE(runUntilIdle());
-    // The dates and the time take the export's pictures; the numbers stay numbers.
+    // The dates take the user's own picture, which reads them as the export's does, the time the
+    // export's; the numbers stay numbers.
     const QStringList typed = listRows(columns);
-    EXPECT_EQ(typed[6], "Field_7|@d2|MUS:ReleaseDate");
+    EXPECT_EQ(typed[6], "Field_7|@d17|MUS:ReleaseDate");
     EXPECT_EQ(typed[7], "Field_8|Numeric|MUS:CategoryID");
     EXPECT_EQ(typed[11], "Field_12|@t4|MUS:Time");
-    EXPECT_EQ(typed[21], "Field_22|@d17-|MUS:LastPlayed");
+    EXPECT_EQ(typed[21], "Field_22|@d17|MUS:LastPlayed");
     const QStringList targetRows = listRows(targets);
     ASSERT_EQ(targetRows.size(), 29);
     // The category by its name.
@@ -465,39 +476,40 @@ TEST_F(ImportTest, YearOnlyExportWritesBareYearsAsNumbersAndTheImportTakesYearsI
         years << line.split(',').value(1);
     EXPECT_EQ(years, (QStringList{"\"MUS:ReleaseDate\"", "1999", "\"10/31/1987\"", "\"\""}));
 
-    for (const auto &[format, year] : {std::pair{"n4b", 1999}, std::pair{"d6", dayNumber(1999, 1, 1)}}) {
+    for (const auto &[format, year, dated] :
+         {std::tuple{"n4b", 1999, 1987}, std::tuple{"d6", dayNumber(1999, 1, 1), 68242}}) {
         DateFormat = format;
         ASSERT_TRUE(MUS.create());
         importFile("years.csv", AutoAssignImportFields, true);
-        EXPECT_EQ(valuesOf(MUS.ReleaseDate.index()), (std::vector<qint64>{year, 68242, 0})) << format;
+        EXPECT_EQ(valuesOf(MUS.ReleaseDate.index()), (std::vector<qint64>{year, dated, 0})) << format;
     }
 }
 
 TEST_F(ImportTest, TimesAndDatesAssignedByHandAreReadAsTheFormsReadThem) {
     makeCatalogue();
-    // Times unquoted (a number column) and quoted (a text column); day-first dates, ISO dates.
+    // Times unquoted (a number column) and quoted (a text column); day-first dates, ISO dates, a
+    // number far beyond any day.
     writeFile("hand.csv", "A,5:05,\"5:05\",22/05/1969\n"
                           "B,1:02:03,\"1:02:03\",1969-05-22\n"
                           "C,00:00:00,\"00:00:00\",05/06/1969\n"
-                          "D,305,\"305\",1969\n");
-    const std::vector<qint64> times{timeOf(0, 5, 5), timeOf(1, 2, 3), 0, 305};
+                          "D,305,\"305\",1969\n"
+                          "E,,,19690522\n");
+    const std::vector<qint64> times{timeOf(0, 5, 5), timeOf(1, 2, 3), 0, 305, 0};
     const qint32 may22 = dayNumber(1969, 5, 22);
+    // Under Year Only a date is its year.
     for (const auto &[format, column, dates] :
-         {std::tuple{"d6", "Field_2", std::vector<qint64>{may22, may22, dayNumber(1969, 6, 5), dayNumber(1969, 1, 1)}},
-          std::tuple{"n4b", "Field_3", std::vector<qint64>{0, 1969, 0, 1969}}}) {
+         {std::tuple{"d6", "Field_2", std::vector<qint64>{may22, may22, dayNumber(1969, 6, 5), dayNumber(1969, 1, 1), 0}},
+          std::tuple{"n4b", "Field_3", std::vector<qint64>{1969, 1969, 1969, 1969, 0}}}) {
         DateFormat = format;
         ASSERT_TRUE(MUS.create());
-        // Under Year Only a day-first date is no date the user writes.
-        const bool yearOnly = *format == 'n';
         const auto shown = importFile("hand.csv", columnsTo({{"Field_1", "MUS:Title"}, {column, "MUS:Time"},
                                                              {"Field_4", "MUS:ReleaseDate"}}),
-                                      false, yearOnly ? std::deque<int>{ButtonOK, ButtonNo} : std::deque<int>{ButtonNo});
+                                      false, {ButtonOK, ButtonNo});
         EXPECT_EQ(valuesOf(MUS.Time.index()), times) << format;
         EXPECT_EQ(valuesOf(MUS.ReleaseDate.index()), dates) << format;
-        ASSERT_EQ(shown.size(), yearOnly ? 2u : 1u) << format;
-        if (yearOnly) {
-            EXPECT_TRUE(shown[0].text.endsWith("Field_4 to MUS:ReleaseDate: 2 not read (line 1, 3)"));
-        }
+        ASSERT_EQ(shown.size(), 2u) << format;
+        EXPECT_TRUE(shown[0].text.endsWith("\n\nField_4 to MUS:ReleaseDate: 1 not read (line 5)"))
+            << shown[0].text.toStdString();
     }
 }
 
@@ -514,7 +526,7 @@ TEST_F(ImportTest, AutoPassesOverADateColumnThatFeedsNoField) {
         ASSERT_TRUE(readImportColumns(t, lists));
         AutoAssignImportFields(lists);
         columnsTo({{"Field_2", "MUS:ReleaseDate"}})(lists);
-        unread = chooseDatePictures(t, lists);
+        unread = chooseDatePictures(t, lists).unread;
         ImportCloseFile(t);
     });
     EXPECT_EQ(unread, QStringList());
@@ -580,6 +592,87 @@ TEST_F(ImportTest, AutoGivesADateColumnThePictureThatReadsItWholeAndSaysWhenNone
     ASSERT_TRUE(answerMessage(t, ButtonNo));
     ASSERT_TRUE(waitForEnd(t));
     EXPECT_EQ(valuesOf(MUS.ReleaseDate.index()), (std::vector<qint64>{dayNumber(1969, 5, 22), dayNumber(1969, 6, 5), 0}));
+}
+
+// A day-first user's own dates, which month-first reads as well: Auto takes the user's format,
+// and says so where the two read other dates; not where they agree.
+TEST_F(ImportTest, AutoTakesTheUsersOwnDateFormatAmongThoseThatReadAColumnAndTellsWhereTheyDiffer) {
+    makeCatalogue();
+    DateFormat = "d6";
+    writeFile("own.csv", "\"MUS:Title\",\"MUS:ReleaseDate\",\"MUS:LastPlayed\"\n"
+                         "\"A\",\"01/02/2003\",\"01/01/2003\"\n"
+                         "\"B\",\"05/06/1969\",\"05/05/1969\"\n"
+                         "\"C\",\"12/11/1980\",\"\"\n");
+    const auto shown = importFile("own.csv", [](ImportFieldLists &lists) {
+        autoButton(lists);
+        EXPECT_EQ(lists.columns[1].picture, "@d6");
+        EXPECT_EQ(lists.columns[2].picture, "@d6");
+    }, true, {ButtonOK, ButtonNo});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, "Dates Read Two Ways");
+    EXPECT_EQ(shown[0].text, "Another date picture would read other dates: Field_2 (MUS:ReleaseDate) is read as "
+                             "@d6. If the file does not write its dates so, give the column its picture with the "
+                             "Picture button.");
+    EXPECT_EQ(valuesOf(MUS.ReleaseDate.index()),
+              (std::vector<qint64>{dayNumber(2003, 2, 1), dayNumber(1969, 6, 5), dayNumber(1980, 11, 12)}));
+    EXPECT_EQ(valuesOf(MUS.LastPlayed.index()), (std::vector<qint64>{dayNumber(2003, 1, 1), dayNumber(1969, 5, 5), 0}));
+}
+
+// Under Year Only a release date Auto reads as a date, whichever picture reads it, is its year;
+// a number beyond any day is none.
+TEST_F(ImportTest, UnderYearOnlyAutoStoresTheYearOfEveryDateItReads) {
+    makeCatalogue();
+    DateFormat = "n4b";
+    writeFile("years.csv", "\"MUS:Title\",\"MUS:ReleaseDate\"\n\"A\",\"22/05/1969\"\n\"B\",\"1969-05-22\"\n"
+                           "\"C\",\"05/06/1969\"\n\"D\",19690522\n");
+    const auto shown = importFile("years.csv", autoButton, true, {ButtonOK, ButtonNo});
+    EXPECT_EQ(valuesOf(MUS.ReleaseDate.index()), (std::vector<qint64>{1969, 1969, 1969, 0}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].text.endsWith("\n\nField_2 to MUS:ReleaseDate: 1 not read (line 5)"))
+        << shown[0].text.toStdString();
+}
+
+// A text column under a date picture takes the day number of a date; a text that is none is
+// stored blank, and told.
+TEST_F(ImportTest, ATextThePictureCannotReadIsStoredBlankAndTold) {
+    makeCatalogue();
+    writeFile("in.csv", "\"10/31/1987\"\n\"someday\"\n");
+    const auto shown = importFile("in.csv", [](ImportFieldLists &lists) {
+        columnsTo({{"Field_1", "MUS:Composer"}})(lists);
+        setColumnPicture(lists.columns[0], "@d2");
+    }, false, {ButtonOK, ButtonNo});
+    QStringList composers;
+    for (const data::Record &r : songsById()) {
+        MUS.setRecord(r);
+        composers << MUS.Composer.str();
+    }
+    EXPECT_EQ(composers, (QStringList{"68242", ""}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].text.endsWith("\n\nField_1 to MUS:Composer: 1 not read (line 2)"))
+        << shown[0].text.toStdString();
+}
+
+// Every media name of the songs is one the media list holds, as the song form requires: one it
+// lacks is added, one it spells otherwise takes its spelling, "b" and "c" are the cassettes.
+TEST_F(ImportTest, EveryMediaOfTheImportedSongsIsOneTheMediaListHolds) {
+    makeCatalogue();
+    {
+        FilesInUse files{&MED};
+        cataloguetest::addMedia("CD");
+        cataloguetest::addMedia("Cassette (Dolby B)");
+    }
+    writeFile("in.csv", "A,Vinyl\nB,b\nC,vinyl\nD,cd\nE,\nF,c\nG,Cassette (Dolby-B)\n");
+    importFile("in.csv", columnsTo({{"Field_1", "MUS:Title"}, {"Field_2", "MUS:Media"}}), false);
+    QStringList media;
+    for (const data::Record &r : songsById()) {
+        MUS.setRecord(r);
+        media << MUS.Media.str();
+    }
+    EXPECT_EQ(media, (QStringList{"Vinyl", "Cassette (Dolby B)", "Vinyl", "CD", "", "Cassette (Dolby C)",
+                                  "Cassette (Dolby-B)"}));
+    FilesInUse files{&MED};
+    EXPECT_EQ(cataloguetest::media(),
+              (QStringList{"Cassette (Dolby B)", "Cassette (Dolby C)", "Cassette (Dolby-B)", "CD", "Vinyl"}));
 }
 
 TEST_F(ImportTest, BareYearsGoOutAsNumbersUnderAnyDatePictureAndNoTimeComesBackAsNone) {

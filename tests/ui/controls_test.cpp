@@ -186,6 +186,26 @@ TEST_F(FormTest, AMemoTakesNoMoreThanItsLengthWithLineBreaksCountedAsStored) {
     EXPECT_EQ(controlValue(thread, "MUS:Notes"), "axyzb\r\ncd");
 }
 
+// A character beyond the basic plane takes two places: the cut takes both or neither, before
+// the cursor as after it.
+TEST_F(FormTest, AMemoCutNeverLeavesHalfACharacter) {
+    ASSERT_TRUE(chooseTab(thread, "Notes"));
+    auto *memo = control<QPlainTextEdit>("MUS:Notes");
+    auto *field = qobject_cast<MemoField *>(FieldControl::of(memo));
+    ASSERT_TRUE(field);
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    field->setValue("ab");
+    field->setMaxLength(3);
+    memo->moveCursor(QTextCursor::End);
+    memo->insertPlainText(clef);
+    EXPECT_EQ(memo->toPlainText(), "ab");
+    field->setMaxLength(4);
+    field->setValue("ab" + clef);
+    memo->moveCursor(QTextCursor::Start);
+    field->setMaxLength(3);
+    EXPECT_EQ(memo->toPlainText(), "ab");
+}
+
 TEST_F(FormTest, TheValidationPassRunsEveryCheckInOrderAndStopsAtTheFirstFailing) {
     QStringList ran;
     for (const QString &field : TestForm::fields())
