@@ -3,6 +3,7 @@
 #include "runtime/data/declaration.h"
 #include "runtime/data/driver.h"
 #include "runtime/data/schema.h"
+#include "runtime/values/diskwrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,8 @@ bool looksLikeDatabase(const QByteArray &header) { return header.startsWith(QByt
 // file whose header names another encoding wrongly.
 bool saysUtf8(const QByteArray &header) { return header.size() >= 60 && be(header, 56) <= 1; }
 
+constexpr qint64 kCopyChunk = 1 << 20;
+
 const QByteArray kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
 // The name of the super-journal that a journal's end names, and where that name's part begins.
@@ -84,6 +87,40 @@ QString superJournalOf(const QByteArray &j, qsizetype *at) {
     return QString::fromUtf8(super);
 }
 
+// Copies a file, or its first `length` bytes, into a new file with its mode, and forces the copy
+// to the disk: the system's reason when it cannot (a partial copy goes again).
+QString copyToDisk(const QString &from, const QString &to, qint64 length = -1) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    struct stat st {};
+    const int fd = ::fstat(in.handle(), &st) == 0 ? ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                                          st.st_mode & 07777)
+                                                   : -1;
+    if (fd < 0)
+        return systemErrorText(errno);
+    int error = 0;
+    QString failed;
+    for (qint64 at = 0; !error && (length < 0 || at < length);) {
+        const QByteArray chunk = in.read(length < 0 ? kCopyChunk : qMin(kCopyChunk, length - at));
+        if (chunk.isEmpty()) {
+            if (in.error() != QFileDevice::NoError)
+                failed = in.errorString();
+            break;
+        }
+        error = writeAllAt(fd, chunk, at);
+        at += chunk.size();
+    }
+    if (!error && failed.isEmpty() && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    if (error)
+        failed = systemErrorText(error);
+    if (!failed.isEmpty())
+        ::unlink(QFile::encodeName(to).constData());
+    return failed;
+}
+
 // A journal left by a commit over several files ends with the name of the super-journal whose
 // removal completes that commit. While that is there the commit is unfinished, and the journal
 // rolls the file back; once it is gone SQLite takes the journal for a finished commit's. The
@@ -94,16 +131,33 @@ QString copyJournal(const QString &from, const QString &to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    QByteArray j = in.readAll();
+    const QByteArray j = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
     qsizetype named = 0;
-    if (QFileInfo::exists(superJournalOf(j, &named)))
-        j.truncate(named);
-    QFile out(to);
-    if (out.open(QIODevice::WriteOnly) && out.write(j) == j.size())
-        out.close();
-    return out.error() == QFileDevice::NoError ? QString() : out.errorString();
+    return copyToDisk(from, to, QFileInfo::exists(superJournalOf(j, &named)) ? named : -1);
+}
+
+// Whether SQLite takes the journal for a crash's and plays it back: it passes over an empty one and
+// one whose header a finished commit zeroed (the persist mode keeps the journal between commits),
+// and takes one it cannot read for a crash's.
+bool isCrashJournal(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return false;
+    QFile f(path);
+    char first = 0;
+    return !f.open(QIODevice::ReadOnly) || (f.getChar(&first) && first != 0);
+}
+
+// Forces a file, or a folder's list of names, to the disk: the system's reason when it cannot.
+QString syncToDisk(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemErrorText(errno);
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    return rc == 0 ? QString() : systemErrorText(error);
 }
 
 // What playing back a journal left by a crash cannot undo. SQLite stops at the first record
@@ -113,6 +167,7 @@ QString copyJournal(const QString &from, const QString &to) {
 struct JournalCheck {
     bool damaged = false;
     bool cutShort = false;       // records are missing: which pages they held is unknown
+    bool finished = false;       // a commit over several files that had finished: nothing is played back
     QSet<quint32> notUndone;
     QHash<quint32, QByteArray> before;   // those pages as the journal keeps them
 };
@@ -125,8 +180,10 @@ JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 db
     const QByteArray j = f.readAll();
     // A commit over several files whose super-journal is gone is finished: nothing is played back.
     qsizetype named = 0;
-    if (const QString super = superJournalOf(j, &named); !super.isEmpty() && !QFileInfo::exists(super))
+    if (const QString super = superJournalOf(j, &named); !super.isEmpty() && !QFileInfo::exists(super)) {
+        out.finished = true;
         return out;
+    }
     const auto plausible = [](quint32 v, quint32 low) { return v >= low && v <= 65536 && !(v & (v - 1)); };
     quint32 sector = 512, pageSize = dbPageSize, pages = dbPages;
     bool stopped = false;
@@ -436,6 +493,13 @@ QString stretches(const QList<qint64> &sorted, int *count = nullptr) {
     return parts.join(QStringLiteral(", ")) + (n > 10 ? QStringLiteral(", ...") : QString());
 }
 
+// The file a name stands for: a link's target, beside which SQLite keeps its journal and the
+// file is rebuilt, so that the link stays.
+QString fileNamed(const QString &name) {
+    const QString target = QFileInfo(name).canonicalFilePath();
+    return target.isEmpty() ? QFileInfo(name).absoluteFilePath() : target;
+}
+
 // A backup never replaces an earlier one: that may hold the only copy of the rows an earlier
 // repair could not read.
 QString freeBackupName(const QString &name) {
@@ -450,7 +514,14 @@ QString freeBackupName(const QString &name) {
 class Lock {
 public:
     explicit Lock(const QString &path) {
-        fd_ = ::open((path + QStringLiteral("-lock")).toUtf8().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const QByteArray lock = QFile::encodeName(path + QStringLiteral("-lock"));
+        fd_ = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
+            const int refused = errno;
+            fd_ = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);   // the lock needs no write
+            if (fd_ < 0 && errno == ENOENT)
+                errno = refused;   // why it could not be made
+        }
         if (fd_ < 0)
             error_ = errno;
         else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
@@ -472,19 +543,17 @@ private:
     int error_ = 0;
 };
 
-QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // Whether the user may read and write the file: the system's reason when not. A file whose
 // mode lets nobody write it is read-only also for an administrator, who is never refused.
 QString accessProblem(const QString &path) {
     const QByteArray p = QFile::encodeName(path);
     struct stat st {};
     if (::stat(p.constData(), &st) != 0)
-        return reason(errno);
+        return systemErrorText(errno);
     if (::access(p.constData(), R_OK | W_OK) != 0)
-        return reason(errno);
+        return systemErrorText(errno);
     if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
-        return reason(EACCES);
+        return systemErrorText(EACCES);
     return {};
 }
 
@@ -998,7 +1067,7 @@ bool copyReadableRows(Db &from, const Columns &cols, Writer &w, bool *stopped) {
 class Repair {
 public:
     Repair(const QString &name, const QString &example)
-        : name_(name), example_(example), path_(QFileInfo(name).absoluteFilePath()),
+        : name_(name), example_(example), given_(QFileInfo(name).absoluteFilePath()), path_(fileNamed(name)),
           journal_(path_ + QStringLiteral("-journal")), fixed_(path_ + QStringLiteral(".fix")) {}
 
     Outcome run() {
@@ -1011,12 +1080,29 @@ public:
     }
 
 private:
+    // Ends the run without a new file. Once opening the file has played back (or removed) a
+    // journal a crash left, the file is no longer as found: the copy stays and the message says so.
     bool refuse(int exit, const QString &message) {
-        QFile::remove(backup_);
-        QFile::remove(backup_ + QStringLiteral("-journal"));
+        QString done = QStringLiteral("nothing was changed");
+        if (!backup_.isEmpty() && crashJournal_ && !QFileInfo::exists(journal_)) {
+            done = (journalCheck_.finished ? QStringLiteral("the journal a finished commit left beside %1 was removed, as the program removes it")
+                                           : QStringLiteral("the journal a crash left beside %1 was played back into it, as the program plays it back"))
+                   + QStringLiteral(" when it opens the file; nothing else was changed, and %2 holds the file and its journal as found");
+            done = done.arg(name_, backup_);
+        } else if (!backup_.isEmpty()) {
+            QFile::remove(backup_);
+            QFile::remove(backup_ + QStringLiteral("-journal"));
+        }
         out_.exit = exit;
-        out_.messages << message;
+        out_.messages << message + QStringLiteral("; ") + done;
         return false;
+    }
+    // The new file goes, with a journal its failed commit may have left.
+    void dropNewFile() {
+        sqlite3_close_v2(to_.h);
+        to_.h = nullptr;
+        QFile::remove(fixed_);
+        QFile::remove(fixed_ + QStringLiteral("-journal"));
     }
     // Like a refusal, but the copy stays: the original may already be changed.
     bool fail(const QString &message) {
@@ -1038,43 +1124,57 @@ private:
         }
         // The file is rebuilt in its place, and a journal left by a crash is played back into it:
         // both must be the user's to write. A read-only file is never replaced.
-        const bool hotJournal = QFileInfo::exists(journal_);
-        for (const QString &file : hotJournal ? QStringList{path_, journal_} : QStringList{path_}) {
+        crashJournal_ = isCrashJournal(journal_);
+        for (const QString &file : crashJournal_ ? QStringList{path_, journal_} : QStringList{path_}) {
             const QString why = accessProblem(file);
             if (why.isEmpty())
                 continue;
-            const QString notPlayed = hotJournal ? QStringLiteral(" (the journal a crash left cannot be played back until then)") : QString();
+            const QString notPlayed = crashJournal_ ? QStringLiteral(" (the journal a crash left cannot be played back until then)") : QString();
             return refuse(Unrecoverable, QStringLiteral("cannot open %1 for reading and writing: %2%3; make it readable and writable "
-                                                        "for you, or have its owner repair it, and try again; nothing was changed")
+                                                        "for you, or have its owner repair it, and try again")
                                              .arg(file == path_ ? name_ : name_ + QStringLiteral("-journal"), why, notPlayed));
         }
-        lock_ = std::make_unique<Lock>(path_);
+        // The copy and the new file are made beside the file.
+        const QString folder = QFileInfo(path_).absolutePath();
+        if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+            return refuse(Unrecoverable, QStringLiteral("cannot write in %1, the folder of %2: %3; the repair keeps a copy of the file "
+                                                        "there: make the folder writable for you and try again")
+                                             .arg(folder, name_, systemErrorText(errno)));
+        // The lock the program takes, on the name it opens.
+        lock_ = std::make_unique<Lock>(given_);
         if (!lock_->ok() && lock_->error())
-            return refuse(Unrecoverable, QStringLiteral("cannot lock %1 through %1-lock: %2; make that file writable for you "
-                                                        "(or remove it while no program uses %1) and try again; nothing was changed")
-                                             .arg(name_, reason(lock_->error())));
+            return refuse(Unrecoverable, QFileInfo::exists(given_ + QStringLiteral("-lock"))
+                                             ? QStringLiteral("cannot lock %1 through %1-lock: %2; make that file readable for you "
+                                                              "(or remove it while no program uses %1) and try again")
+                                                   .arg(name_, systemErrorText(lock_->error()))
+                                             : QStringLiteral("cannot make %1-lock, the lock of %1: %2; make its folder writable for you and try again")
+                                                   .arg(name_, systemErrorText(lock_->error())));
         if (!lock_->ok()) {
             out_.exit = InUse;
             out_.messages << QStringLiteral("%1 is in use; close the program and try again").arg(name_);
             return false;
         }
         // Keep the original exactly as found, with a journal left by a crash: opening it may roll
-        // that back. A refusal takes the copy away again.
-        backup_ = freeBackupName(name_);
-        const QString cannotCopy = QStringLiteral("cannot keep a copy of %1 as %2: %3; nothing was changed");
-        if (QFile in(path_); !in.copy(backup_))
-            return refuse(Unrecoverable, cannotCopy.arg(name_, backup_, in.errorString()));
-        if (const QString why = hotJournal ? copyJournal(journal_, backup_ + QStringLiteral("-journal")) : QString(); !why.isEmpty())
-            return refuse(Unrecoverable, cannotCopy.arg(journal_, backup_ + QStringLiteral("-journal"), why));
+        // that back. The copy is on the disk, its name too, before anything changes: it may come
+        // to hold the only copy of records. A refusal takes it away again.
+        backup_ = freeBackupName(QFileInfo(given_).isSymLink() ? path_ : name_);
+        const QString backupJournal = backup_ + QStringLiteral("-journal");
+        const QString cannotCopy = QStringLiteral("cannot keep a copy of %1 as %2: %3");
+        if (const QString why = copyToDisk(path_, backup_); !why.isEmpty())
+            return refuse(Unrecoverable, cannotCopy.arg(name_, backup_, why));
+        if (const QString why = crashJournal_ ? copyJournal(journal_, backupJournal) : QString(); !why.isEmpty())
+            return refuse(Unrecoverable, cannotCopy.arg(journal_, backupJournal, why));
+        if (const QString why = syncToDisk(folder); !why.isEmpty())
+            return refuse(Unrecoverable, cannotCopy.arg(name_, backup_, why));
 
         QString why;
         QFile ex(example_);
         bool haveStructure = !example_.isEmpty() && ex.open(QIODevice::ReadOnly)
                              && data::schema::parseExample(QString::fromUtf8(ex.readAll()), structure_, &why);
-        const QString notOurs = QStringLiteral("%1 is not a data file of this program; nothing was changed").arg(name_);
+        const QString notOurs = QStringLiteral("%1 is not a data file of this program").arg(name_);
         const QByteArray header = headerOf(path_);
         const bool ours = looksLikeDatabase(header);
-        if (hotJournal && ours && header.size() >= 18) {
+        if (crashJournal_ && ours && header.size() >= 18) {
             const quint32 raw = be(header, 16) >> 16, pageSize = raw == 1 ? 65536 : raw;
             journalCheck_ = checkJournal(journal_, path_, pageSize, quint32(QFileInfo(path_).size() / qMax<quint32>(pageSize, 512)));
         }
@@ -1083,7 +1183,7 @@ private:
             listing += QStringLiteral(" (it names a text encoding the program never writes)");
         else if (ours) {
             if (sqlite3_open_v2(path_.toUtf8().constData(), &from_.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-                return refuse(Unrecoverable, QStringLiteral("cannot open %1: %2; nothing was changed").arg(name_, from_.error()));
+                return refuse(Unrecoverable, QStringLiteral("cannot open %1: %2").arg(name_, from_.error()));
             data::registerCollation(from_.h);
             // Lets SQLite read a file shorter than its header says, as far as it goes; a cell that
             // lies outside its page's content stops the read instead of making up a row.
@@ -1106,11 +1206,11 @@ private:
         if (!haveStructure)
             haveStructure = readable_ ? data::schema::parseExample(metaValue(from_, "structure"), structure_, &why)
                                       : structureOnPages(path_, structure_);
-        const QString beyondRepair = QStringLiteral("%1 is damaged beyond repair (%2); nothing was changed").arg(name_, listing);
+        const QString beyondRepair = QStringLiteral("%1 is damaged beyond repair (%2)").arg(name_, listing);
         if (!haveStructure && !readable_)
             return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
         if (!haveStructure)
-            return refuse(NotOurs, QStringLiteral("the structure of %1 is unknown (%2); nothing was changed").arg(name_, why));
+            return refuse(NotOurs, QStringLiteral("the structure of %1 is unknown (%2)").arg(name_, why));
         // The program writes the table and its copy of the structure together: a column the table
         // names otherwise than that copy (when they have as many) is a damaged name, and the values
         // stand in the structure's order.
@@ -1157,7 +1257,7 @@ private:
         QFile::remove(fixed_);
         stopped_ = !readable_;
         if (sqlite3_open_v2(fixed_.toUtf8().constData(), &to_.h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            return refuse(Unrecoverable, QStringLiteral("cannot write %1: %2; nothing was changed").arg(fixed_, to_.error()));
+            return refuse(Unrecoverable, QStringLiteral("cannot write %1: %2").arg(fixed_, to_.error()));
         data::registerCollation(to_.h);
         QString error;
         const auto step = [&](const QString &sql) {
@@ -1200,10 +1300,8 @@ private:
             error = to_.error();
         step(QStringLiteral("COMMIT"));
         if (!error.isEmpty()) {
-            sqlite3_close_v2(to_.h);
-            to_.h = nullptr;
-            QFile::remove(fixed_);
-            return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
+            dropNewFile();
+            return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1").arg(error));
         }
         return true;
     }
@@ -1250,10 +1348,8 @@ private:
                 if (error.isEmpty() && !exec(to_, sql))
                     error = to_.error();
             if (!error.isEmpty()) {
-                sqlite3_close_v2(to_.h);
-                to_.h = nullptr;
-                QFile::remove(fixed_);
-                return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
+                dropNewFile();
+                return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1").arg(error));
             }
             out_.kept -= count_.unlisted.size();
         }
@@ -1261,9 +1357,17 @@ private:
         to_.h = nullptr;
         sqlite3_close_v2(from_.h);
         from_.h = nullptr;
+        // The rebuilt file, and the folder's names, on the disk before it takes the original's
+        // place (the backup is there already): a power cut leaves one file or the other whole.
+        if (const QString why = syncToDisk(fixed_); !why.isEmpty()) {
+            dropNewFile();
+            return refuse(Unrecoverable, QStringLiteral("cannot write the new file to the disk: %1").arg(why));
+        }
         // A journal left beside the rebuilt file would be played back into it.
         if (QFileInfo::exists(journal_) && !QFile::remove(journal_))
             return fail(QStringLiteral("cannot remove %1, which would undo the repair; the rebuilt file is %2").arg(journal_, fixed_));
+        if (const QString why = syncToDisk(QFileInfo(path_).absolutePath()); !why.isEmpty())
+            return fail(QStringLiteral("cannot write the folder of %1 to the disk: %2; the rebuilt file is %3").arg(name_, why, fixed_));
         if (::rename(fixed_.toUtf8().constData(), path_.toUtf8().constData()) != 0)
             return fail(QStringLiteral("cannot replace %1; the rebuilt file is %2").arg(name_, fixed_));
         return true;
@@ -1336,7 +1440,8 @@ private:
     }
 
     Outcome out_;
-    const QString name_, example_, path_, journal_, fixed_;
+    // The name as given (a link's, whose lock the program takes) and the file it stands for.
+    const QString name_, example_, given_, path_, journal_, fixed_;
     QString backup_;
     std::unique_ptr<Lock> lock_;   // held to the end of the run
     FileStructure structure_{QString(), 0};
@@ -1349,6 +1454,7 @@ private:
     QSet<qint64> read_, refused_, damaged_, counts_;
     CountCheck count_;        // the comparison's
     // A journal a crash left: what it could not undo, the trees on those pages, the records there.
+    bool crashJournal_ = false;
     JournalCheck journalCheck_;
     QSet<QString> untrusted_;
     QSet<qint64> notUndone_;
