@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <functional>
@@ -734,14 +735,24 @@ TEST_F(DatfixPages, ARecordInThePointerArrayIsNotMadeUp) {
 }
 
 // A crash cut off a commit that changed every title, and its journal was then damaged: a
-// record's checksum, its end cut off, its header; and a commit that also added songs, whose
-// count's page the journal could not undo. The records that keep a change the journal could not
-// undo are named, exactly (a journal cut short cannot tell which pages it lost: that is said),
-// and, by the count the journal still holds, none is said to be lost.
+// record's checksum, its header; and a commit that also added songs, whose count's page the
+// journal could not undo. The records that keep a change the journal could not undo are named,
+// exactly, and, by the count the journal still holds, none is said to be lost. A journal cut
+// short, once also with a leaf's copy in it damaged where no checksum looks, cannot tell which
+// pages it lost: the records on every page it did not play back are named, and as the count it
+// lost may not be the file's, the loss is told as no more than is proven, never as exact.
 TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
     const qint64 record = 4 + 4096 + 4;
     const auto checksum = [&](int n) {
         return [=](QByteArray &j) { j[512 + n * record + 4 + 4096 - 200] = char(j[512 + n * record + 4 + 4096 - 200] ^ 0x55); };
+    };
+    // The first leaf's copy damaged where no checksum looks, and a stretch of records torn.
+    const auto leafAndTear = [&](QByteArray &j) {
+        qint64 at = 512;
+        while (j[at + 4] != '\x0d')
+            at += record;
+        j[at + 4] = 0;   // no longer a leaf
+        j.replace(512 + 20 * record, 40 * record, QByteArray(40 * record, '\0'));
     };
     const struct {
         const char *writes, *adds;
@@ -752,6 +763,7 @@ TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
         {"40", "0", [&](QByteArray &j) { j.truncate(512 + 20 * record + 100); }, true},
         {"40", "0", [](QByteArray &j) { j[0] = char(j[0] ^ 1); }, false},
         {"100", "600", checksum(10), false},
+        {"100", "600", leafAndTear, true},
     };
     for (const auto &c : cases) {
         makeSongs(400, 1500);
@@ -765,20 +777,34 @@ TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
         ASSERT_TRUE(f.resize(0) && f.seek(0) && f.write(j) == j.size());
         f.close();
         const Outcome r = datfix(command);
-        EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
-        EXPECT_FALSE(r.output.contains(QStringLiteral("could not be read"))) << r.output.toStdString();
-        const qint64 first = sql(QStringLiteral("SELECT min(_rid) FROM records WHERE Title LIKE 'changed%'")),
-                     last = sql(QStringLiteral("SELECT max(_rid) FROM records WHERE Title LIKE 'changed%'"));
-        ASSERT_GT(first, 0);
-        ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE Title LIKE 'changed%'")), last - first + 1);
-        const QString said = c.cutShort
-                                 ? QStringLiteral("is damaged: it was cut short, and changes of the unfinished commit on pages it no "
-                                                  "longer holds could not be undone; tbkdata.dat.bak holds the file and its journal as found")
-                                 : QStringLiteral("could not be undone, and %1 record(s) on them may hold its changes (numbers %2-%3)")
-                                       .arg(last - first + 1)
-                                       .arg(first)
-                                       .arg(last);
-        EXPECT_TRUE(r.output.contains(said)) << r.output.toStdString();
+        const std::string output = r.output.toStdString();
+        if (c.cutShort) {
+            EXPECT_EQ(r.exit, Lost) << output;
+            const QRegularExpressionMatch named =
+                QRegularExpression(QStringLiteral("is damaged: records of it are missing or torn, so any of the \\d+ page\\(s\\) it did not play "
+                                                  "back may keep changes of the unfinished commit, and (\\d+) record\\(s\\) on them may hold them"))
+                    .match(r.output);
+            ASSERT_TRUE(named.hasMatch()) << output;
+            EXPECT_GE(named.captured(1).toLongLong(), sql(QStringLiteral("SELECT count(*) FROM records WHERE Title NOT LIKE 'song%'"))) << output;
+            const qint64 lost = 400 - sql(QStringLiteral("SELECT count(*) FROM records WHERE _rid<=400"));
+            EXPECT_TRUE(r.output.contains(lost ? QStringLiteral("datfix: at least %1 record(s) of tbkdata.dat could not be read").arg(lost)
+                                               : QStringLiteral("datfix: records of tbkdata.dat may be lost: how many records tbkdata.dat held "
+                                                                "at its last finished commit cannot be known")))
+                << lost << output;
+            EXPECT_FALSE(QRegularExpression(QStringLiteral("datfix: \\d+ record\\(s\\) of tbkdata.dat could not be read")).match(r.output).hasMatch()) << output;
+        } else {
+            EXPECT_EQ(r.exit, Damaged) << output;
+            EXPECT_FALSE(r.output.contains(QStringLiteral("could not be read"))) << output;
+            const qint64 first = sql(QStringLiteral("SELECT min(_rid) FROM records WHERE Title LIKE 'changed%'")),
+                         last = sql(QStringLiteral("SELECT max(_rid) FROM records WHERE Title LIKE 'changed%'"));
+            ASSERT_GT(first, 0);
+            ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE Title LIKE 'changed%'")), last - first + 1);
+            EXPECT_TRUE(r.output.contains(QStringLiteral("could not be undone, and %1 record(s) on them may hold its changes (numbers %2-%3)")
+                                              .arg(last - first + 1)
+                                              .arg(first)
+                                              .arg(last)))
+                << output;
+        }
         closeAll();
         for (const QString &name : QDir().entryList({QStringLiteral("*.bak*"), QStringLiteral("*-mj*"), QStringLiteral("*.dat")}))
             QFile::remove(name);

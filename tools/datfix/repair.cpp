@@ -163,13 +163,17 @@ QString syncToDisk(const QString &path) {
 // What playing back a journal left by a crash cannot undo. SQLite stops at the first record
 // whose checksum fails (or whose page number is 0), and plays back nothing when the first header
 // is damaged: the pages of the records from there on that the unfinished commit wrote (they are
-// not as the journal keeps them) keep what it wrote.
+// not as the journal keeps them) keep what it wrote. Where records are missing or torn, which
+// pages they held is unknown: any page not played back may keep what the commit wrote.
 struct JournalCheck {
     bool damaged = false;
-    bool cutShort = false;       // records are missing: which pages they held is unknown
+    bool incomplete = false;     // records are missing or torn
     bool finished = false;       // a commit over several files that had finished: nothing is played back
     QSet<quint32> notUndone;
     QHash<quint32, QByteArray> before;   // those pages as the journal keeps them
+    QSet<quint32> restored;      // the pages played back: as the last finished commit left them
+    quint32 pages = 0;           // the file's length in pages once played back
+    quint32 pageSize = 0;
 };
 
 JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 dbPageSize, quint32 dbPages) {
@@ -177,17 +181,19 @@ JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 db
     QFile f(path), db(dbPath);
     if (!f.open(QIODevice::ReadOnly) || !db.open(QIODevice::ReadOnly))
         return out;
-    const QByteArray j = f.readAll();
+    QByteArray j = f.readAll();
     // A commit over several files whose super-journal is gone is finished: nothing is played back.
     qsizetype named = 0;
-    if (const QString super = superJournalOf(j, &named); !super.isEmpty() && !QFileInfo::exists(super)) {
-        out.finished = true;
-        return out;
+    if (const QString super = superJournalOf(j, &named); !super.isEmpty()) {
+        if (!QFileInfo::exists(super)) {
+            out.finished = true;
+            return out;
+        }
+        j.truncate(named);   // the name is no record
     }
     const auto plausible = [](quint32 v, quint32 low) { return v >= low && v <= 65536 && !(v & (v - 1)); };
     quint32 sector = 512, pageSize = dbPageSize, pages = dbPages;
     bool stopped = false;
-    QSet<quint32> restored;
     for (qint64 at = 0, segment = 0; at + 28 <= j.size(); ++segment) {
         const bool good = j.mid(at, 8) == kJournalMagic;
         if (!good && segment > 0)
@@ -218,17 +224,21 @@ JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 db
                 stopped = out.damaged = page == 0 || sum != be(j, at + 4 + pageSize);
             }
             if (!stopped) {
-                restored.insert(page);
-            } else if (page >= 1 && page <= pages && !restored.contains(page) && db.seek(qint64(page - 1) * pageSize)
+                out.restored.insert(page);
+            } else if (page < 1 || page > pages) {
+                out.incomplete = true;   // torn: no page of the file
+            } else if (!out.restored.contains(page) && db.seek(qint64(page - 1) * pageSize)
                        && db.read(pageSize) != j.mid(at + 4, pageSize)) {
                 out.notUndone.insert(page);   // the commit wrote it: the page is not as the journal keeps it
                 out.before.insert(page, j.mid(at + 4, pageSize));
             }
         }
         if (i < records)
-            out.cutShort = out.damaged = true;
+            out.incomplete = out.damaged = true;
         at = (at + sector - 1) / sector * sector;
     }
+    out.pages = pages;
+    out.pageSize = pageSize;
     return out;
 }
 
@@ -363,7 +373,7 @@ qint64 longestRow(const FileStructure &s, const Columns &cols) {
     return bytes;
 }
 
-const QString kCountTable = QStringLiteral("tbk_count");
+const QString kCountTable = QStringLiteral("tbk_count"), kSequenceTable = QStringLiteral("sqlite_sequence");
 
 // The number of records the file's own count holds; -1 when it keeps none it keeps up.
 qint64 recordCount(Db &db) {
@@ -434,6 +444,8 @@ struct CountCheck {
     QList<qint64> unread;     // their numbers, or those the keys list that were not read
     QSet<qint64> unlisted;    // rows read that no key lists, while the count agrees with the keys
     qint64 surplus = 0;       // rows read beyond the count, which ones unknown
+    bool byKey = false;       // a key that lists every record named those not read
+    bool atLeast = false;     // `missing` is the least lost: how many in all cannot be known
 };
 
 // A key that lists every record and agrees with the file's count names the records not read,
@@ -449,6 +461,7 @@ CountCheck checkCount(Db &db, const FileStructure &s, const QSet<qint64> &read, 
     if (keys.haveComplete && (count < 0 || count == keys.complete.size())) {
         out.unread = sorted(keys.complete - read);
         out.missing = out.unread.size();
+        out.byKey = true;
         if (count >= 0)
             out.unlisted = read - keys.complete;
         return out;
@@ -680,6 +693,8 @@ public:
                     tableLeaves_.insert(n);
                     if (watched_.contains(n))
                         touched_.insert({n, qint64(rid)});
+                    if (settled_.contains(n))
+                        highestSettled_ = qMax(highestSettled_, qint64(rid));
                 }
             }
         }
@@ -693,6 +708,10 @@ public:
     // them, leaf or overflow page.
     void watch(const QSet<quint32> &pages) { watched_ = pages; }
     QSet<qint64> onWatchedPages() const { return ofTable(touched_); }
+    // Pages as the last finished commit left them, and the highest position of a row of the
+    // table on one: that commit gave it out.
+    void settle(const QSet<quint32> &pages) { settled_ = pages; }
+    qint64 highestSettled() const { return highestSettled_; }
 
 private:
     void measure() {
@@ -831,6 +850,8 @@ private:
     QSet<quint32> tableLeaves_;
     QSet<quint32> watched_;
     QSet<Cell> touched_;
+    QSet<quint32> settled_;
+    qint64 highestSettled_ = 0;
 };
 
 constexpr int kSmallestPage = 512, kLargestPage = 65536;
@@ -1235,12 +1256,18 @@ private:
         if (readable_)
             sqlite3_limit(from_.h, SQLITE_LIMIT_LENGTH, int(qBound(qint64(1) << 16, longestRow(structure_, columns_), qint64(1) << 30)));
 
-        // What a damaged journal could not undo is not believed: not the count, nor a key, on such a page.
-        if (readable_ && !journalCheck_.notUndone.isEmpty()) {
+        // What a damaged journal could not undo is not believed: not the count, nor a key, on such a
+        // page. When records of it are missing or torn, that may be any page it did not play back.
+        unsure_ = journalCheck_.notUndone;
+        if (journalCheck_.incomplete)
+            for (quint32 p = 1, n = quint32(QFileInfo(path_).size() / qMax<quint32>(journalCheck_.pageSize, 512)); p <= n; ++p)
+                if (!journalCheck_.restored.contains(p))
+                    unsure_.insert(p);
+        if (readable_ && !unsure_.isEmpty()) {
             bool known = false;
-            untrusted_ = treesOn(from_, journalCheck_.notUndone, &known);
+            untrusted_ = treesOn(from_, unsure_, &known);
             if (!known) {
-                untrusted_ << kCountTable;
+                untrusted_ << kCountTable << kSequenceTable;
                 for (const data::KeyDecl &k : structure_.keys())
                     untrusted_ << data::schema::indexName(k);
             }
@@ -1273,9 +1300,10 @@ private:
             Writer w(to_, columns_, structure_);
             if (readable_ && w.error().isEmpty())
                 copyReadableRows(from_, columns_, w, &stopped_);
-            if (w.error().isEmpty() && (stopped_ || !out_.problems.isEmpty() || !journalCheck_.notUndone.isEmpty())) {
+            if (w.error().isEmpty() && (stopped_ || !out_.problems.isEmpty() || !unsure_.isEmpty())) {
                 std::unique_ptr<Pages> pages = readable_ ? std::make_unique<Pages>(path_) : std::make_unique<Pages>(path_, pageSize_);
-                pages->watch(journalCheck_.notUndone);
+                pages->watch(unsure_);
+                pages->settle(journalCheck_.restored);
                 pages->forEachRow([&](qint64 rid, const QList<Value> &row) {
                     if (row.size() == 1 && row[0].type == SQLITE_INTEGER)   // the file's record count
                         counts_.insert(row[0].i);
@@ -1287,6 +1315,7 @@ private:
                 damaged_ = pages->brokenChains();
                 notUndone_ = pages->onWatchedPages();
                 damaged_ += notUndone_;
+                highestSettled_ = pages->highestSettled();
             }
             error = w.error();
             read_ = w.read;
@@ -1313,7 +1342,9 @@ private:
         if (readable_ && !out_.problems.isEmpty())
             damaged_ += disagreeingWithKeys(from_, to_, structure_);
         if (!readable_) {   // the count the pages hold, when they hold one
-            if (counts_.size() == 1) {
+            if (journalCheck_.incomplete) {
+                count_.atLeast = true;   // the count on the pages may be the unfinished commit's
+            } else if (counts_.size() == 1) {
                 count_.missing = qMax<qint64>(0, *counts_.begin() - read_.size());
                 count_.surplus = qMax<qint64>(0, read_.size() - *counts_.begin());
             } else {
@@ -1324,7 +1355,36 @@ private:
         const qint64 count = untrusted_.contains(kCountTable) ? countBefore() : recordCount(from_);
         if (!out_.problems.isEmpty() || stopped_ || journalCheck_.damaged || (count >= 0 && count != read_.size()))
             count_ = checkCount(from_, structure_, read_, stopped_, untrusted_, count);
+        if (journalCheck_.incomplete && !count_.byKey)
+            weighTornJournal(count);
         count_.unlisted -= refused_;
+    }
+
+    // After a journal that lost records of its own, the count, the highest position given out
+    // and the keys may be the unfinished commit's, and rows it added may be among those read.
+    // Proven lost are the positions given out before that commit (up to the highest a page it
+    // played back holds, or its sequence's when that page was played back) that a key lists and
+    // no row read holds. Only a count and a sequence both as that commit left them tell how many
+    // were lost in all.
+    void weighTornJournal(qint64 count) {
+        const bool given = !untrusted_.contains(kSequenceTable);
+        const qint64 highest = given ? highestPosition(from_, read_) : highestSettled_;
+        QSet<qint64> proven;
+        for (qint64 rid : positionsInKeys(from_, structure_, {}).listed)
+            if (rid >= 1 && rid <= highest && !read_.contains(rid))
+                proven.insert(rid);
+        qint64 before = 0;
+        for (qint64 rid : read_)
+            before += rid <= highest;
+        count_ = CountCheck();
+        count_.unread = sorted(proven);
+        if (count >= 0 && given) {
+            count_.missing = qMax<qint64>(0, count - before);
+            count_.surplus = qMax<qint64>(0, before - count);
+        } else {
+            count_.missing = qMax<qint64>(count >= 0 ? count - read_.size() : 0, proven.size());
+            count_.atLeast = true;
+        }
     }
 
     // The count as the last finished commit left it, on a page the journal could not undo.
@@ -1382,7 +1442,7 @@ private:
         const QList<qint64> &unread = count_.unread;
         const qint64 missing = count_.missing;
         out_.lostNumbers = sorted(QSet<qint64>(unread.begin(), unread.end()) + refused_ + count_.unlisted);
-        out_.lost = missing < 0 ? -1 : missing + refused_.size() + count_.unlisted.size();
+        out_.lost = missing < 0 || count_.atLeast ? -1 : missing + refused_.size() + count_.unlisted.size();
         out_.surplus = count_.surplus;
         out_.damageFound =
             !out_.problems.isEmpty() || stopped_ || out_.lost != 0 || !out_.damaged.isEmpty() || out_.surplus || journalCheck_.damaged;
@@ -1396,17 +1456,26 @@ private:
             out_.messages << QStringLiteral("%1: damage found in its records").arg(name_);
         out_.messages << QStringLiteral("%1 rebuilt: %2 record(s) kept; the original is kept as %3").arg(name_).arg(out_.kept).arg(backup_);
         if (journalCheck_.damaged) {
+            const QString named = notUndone_.isEmpty() ? QString() : QStringLiteral(" (numbers %1)").arg(stretches(sorted(notUndone_)));
             QString undone = QStringLiteral("the journal a crash left beside %1 is damaged: ").arg(name_);
-            if (!journalCheck_.notUndone.isEmpty())
-                undone += QStringLiteral("%1 page(s) the unfinished commit changed could not be undone, and %2 record(s) on them may hold its changes%3")
-                              .arg(journalCheck_.notUndone.size())
+            if (journalCheck_.incomplete)
+                undone += QStringLiteral("records of it are missing or torn, so any of the %1 page(s) it did not play back may keep changes of "
+                                         "the unfinished commit, and %2 record(s) on them may hold them%3")
+                              .arg(unsure_.size())
                               .arg(notUndone_.size())
-                              .arg(notUndone_.isEmpty() ? QString() : QStringLiteral(" (numbers %1)").arg(stretches(sorted(notUndone_))));
-            if (journalCheck_.cutShort)
-                undone += QStringLiteral("%1it was cut short, and changes of the unfinished commit on pages it no longer holds could not be undone")
-                              .arg(journalCheck_.notUndone.isEmpty() ? QString() : QStringLiteral("; "));
+                              .arg(named);
+            else if (!unsure_.isEmpty())
+                undone += QStringLiteral("%1 page(s) the unfinished commit changed could not be undone, and %2 record(s) on them may hold its changes%3")
+                              .arg(unsure_.size())
+                              .arg(notUndone_.size())
+                              .arg(named);
+            else
+                undone += QStringLiteral("no change of the unfinished commit is left");
             out_.messages << undone + QStringLiteral("; %1 holds the file and its journal as found").arg(backup_);
         }
+        const QString unknown = QStringLiteral("how many records %1 held at its last finished commit cannot be known (the damaged "
+                                               "journal did not play back the pages that tell)")
+                                    .arg(name_);
         if (missing < 0) {
             out_.messages << QStringLiteral("some records of %1 could not be read; %2 still holds them").arg(name_, backup_);
         } else if (missing > 0) {
@@ -1418,7 +1487,12 @@ private:
                            : unread.size() > missing ? QStringLiteral("from among numbers ")
                                                      : QStringLiteral("numbers "))
                           + numbers;
-            out_.messages << QStringLiteral("%1 record(s) of %2 could not be read (%3); %4 still holds them").arg(missing).arg(name_, numbers, backup_);
+            QString line = QStringLiteral("%1 record(s) of %2 could not be read (%3)").arg(missing).arg(name_, numbers);
+            if (count_.atLeast)
+                line = QStringLiteral("at least ") + line + QStringLiteral("; ") + unknown;
+            out_.messages << line + QStringLiteral("; %1 still holds them").arg(backup_);
+        } else if (count_.atLeast) {
+            out_.messages << QStringLiteral("records of %1 may be lost: %2; %3 still holds them").arg(name_, unknown, backup_);
         }
         if (!count_.unlisted.isEmpty())
             out_.messages << QStringLiteral("%1 record(s) of %2 left out: no key lists them and the file's count agrees, so they may have "
@@ -1456,8 +1530,10 @@ private:
     // A journal a crash left: what it could not undo, the trees on those pages, the records there.
     bool crashJournal_ = false;
     JournalCheck journalCheck_;
+    QSet<quint32> unsure_;    // pages that may keep what the unfinished commit wrote
     QSet<QString> untrusted_;
-    QSet<qint64> notUndone_;
+    QSet<qint64> notUndone_;  // the records on them
+    qint64 highestSettled_ = 0;
 };
 
 } // namespace
