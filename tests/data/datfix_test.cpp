@@ -691,6 +691,17 @@ TEST_F(DatfixPages, RecordsALostWriteBroughtBackAreTold) {
     EXPECT_TRUE(r.output.contains(QStringLiteral("3 record(s) of tbkdata.dat more than its own count says were read and kept"))) << r.output.toStdString();
     EXPECT_TRUE(missingAfterRepair().isEmpty());
 
+    // A record brought back whose identifier a kept record took meanwhile is refused, and told so once.
+    ASSERT_TRUE(QFile::resize(QStringLiteral("tbkdata.dat"), before.size()));
+    patch(0, before);
+    ASSERT_EQ(sql(QStringLiteral("DELETE FROM records WHERE _rid=%1; UPDATE records SET ID=%1 WHERE _rid=1").arg(first + 1)), 0);
+    patch((leaf - 1) * kPage, before.mid((leaf - 1) * kPage, kPage));
+    r = datfix(command);
+    EXPECT_EQ(r.exit, Lost) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("1 record(s) of tbkdata.dat left out, refused by a unique key: another record kept holds "
+                                                 "the same values (numbers %1)").arg(first + 1)))
+        << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(QStringLiteral("no key lists them"))) << r.output.toStdString();
 }
 
 // A whole record's cell written into a leaf's pointer array, its first pointer led there, and
