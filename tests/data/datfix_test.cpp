@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <functional>
@@ -35,8 +36,10 @@ constexpr uid_t kAnotherAccount = 65534;
 
 // `fileSize`: the most any file the run writes may hold (RLIMIT_FSIZE), when given; `user`: the
 // account it runs as (the test's own when 0).
-Outcome datfix(const QStringList &args, rlim_t fileSize = RLIM_INFINITY, uid_t user = 0) {
+Outcome datfix(const QStringList &args, rlim_t fileSize = RLIM_INFINITY, uid_t user = 0,
+               const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setChildProcessModifier([fileSize, user] {
         const rlimit limit{fileSize, fileSize};
@@ -161,13 +164,21 @@ protected:
     QList<qint64> missingAfterRepair() { return Datfix::missingAfterRepair(kSongs); }
 };
 
+// Also beside the journal a finished commit leaves in persist mode, its header zeroed.
 TEST_F(Datfix, SoundFileKeepsEveryRecord) {
-    const Outcome r = datfix(command);
-    ASSERT_EQ(r.exit, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("no damage found"))) << r.output.toStdString();
-    EXPECT_TRUE(QFile::exists(QStringLiteral("tbkdata.dat.bak")));
-    ASSERT_TRUE(MUS.open());
-    EXPECT_EQ(MUS.records(), 400);
+    for (const bool persisted : {false, true}) {
+        if (persisted) {
+            ASSERT_EQ(sql(QStringLiteral("PRAGMA journal_mode=PERSIST; UPDATE records SET Notes='x' WHERE _rid=1")), 0);
+            ASSERT_GT(QFileInfo(QStringLiteral("tbkdata.dat-journal")).size(), 0);
+        }
+        const Outcome r = datfix(command);
+        ASSERT_EQ(r.exit, 0) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains(QStringLiteral("no damage found"))) << r.output.toStdString();
+        EXPECT_TRUE(QFile::exists(persisted ? QStringLiteral("tbkdata.dat.bak1") : QStringLiteral("tbkdata.dat.bak")));
+        ASSERT_TRUE(MUS.open());
+        EXPECT_EQ(MUS.records(), 400);
+        MUS.close();
+    }
 }
 
 TEST_F(Datfix, AWritePastTheFileSizeLimitStopsTheRepairWithItsMessageAndKeepsTheFile) {
@@ -411,29 +422,65 @@ TEST_F(Datfix, AnEmptyFileIsToldEmpty) {
 }
 
 // The new file cannot be written whole: the run ends with the write's own error, the original
-// as it was and no copy left.
+// as it was and no copy left; the copy cannot be made: with the copy's reason. Once opening the
+// file has played back a crash's journal, the run says so and the copy of both as found stays.
 TEST_F(Datfix, AFailedWriteEndsTheRunWithItsError) {
     // Records of half a page as rebuilt, on small pages that they fill: the rebuild outgrows the
     // original by more than its cache holds, and so fails while it copies.
     makeSongs(1600, 2000, 512);
     const qint64 size = QFileInfo(QStringLiteral("tbkdata.dat")).size();
-    const Outcome r = datfix(command, rlim_t(size));
+    Outcome r = datfix(command, rlim_t(size / 2));
+    EXPECT_EQ(r.exit, 5) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("cannot keep a copy of tbkdata.dat as tbkdata.dat.bak: File too large; nothing was changed")))
+        << r.output.toStdString();
+    r = datfix(command, rlim_t(size));
     EXPECT_EQ(r.exit, 5) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("cannot build the new file: disk I/O error; nothing was changed"))) << r.output.toStdString();
     EXPECT_FALSE(QFile::exists(QStringLiteral("tbkdata.dat.bak")));
     EXPECT_EQ(QFileInfo(QStringLiteral("tbkdata.dat")).size(), size);
+
+    createAndOpen({&CF, &PLA});
+    closeAll();
+    ASSERT_EQ(runChild({QStringLiteral("crash"), QStringLiteral("40")}), 99);
+    const qint64 journal = QFileInfo(QStringLiteral("tbkdata.dat-journal")).size();
+    r = datfix(command, rlim_t(qMax(size, journal)));
+    EXPECT_EQ(r.exit, 5) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("cannot build the new file: disk I/O error; the journal a crash left beside tbkdata.dat was played "
+                                                 "back into it, as the program plays it back when it opens the file; nothing else was changed, "
+                                                 "and tbkdata.dat.bak holds the file and its journal as found")))
+        << r.output.toStdString();
+    EXPECT_TRUE(QFile::exists(QStringLiteral("tbkdata.dat.bak")) && QFile::exists(QStringLiteral("tbkdata.dat.bak-journal")));
+    EXPECT_TRUE(QDir().entryList({QStringLiteral("*.fix*")}).isEmpty());
+    EXPECT_TRUE(missingAfterRepair(1600).isEmpty());
 }
 
 // A process killed while its commit over the songs and the playlist entries wrote the songs
 // file: once the next start has rolled back the other file and the commit's super-journal is
-// gone, the backup with its journal still shows the songs as they were before that commit.
+// gone, the backup with its journal still shows the songs as they were before that commit. The
+// backup, its journal and the rebuilt file are on the disk, and the folder's names, before the
+// rebuilt file takes the original's place.
 TEST_F(Datfix, TheBackupOfAFileCaughtInACommitOverSeveralFilesRollsBack) {
     createAndOpen({&CF, &PLA});
     closeAll();
     ASSERT_EQ(runChild({QStringLiteral("crash"), QStringLiteral("40")}), 99);
     ASSERT_TRUE(QFile::exists(QStringLiteral("tbkdata.dat-journal")));
-    const Outcome r = datfix(command);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TBK_SYNC_SHIM));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    env.insert(QStringLiteral("TBK_SYNC_LOG"), QDir::current().absoluteFilePath(QStringLiteral("sync.log")));
+    const Outcome r = datfix(command, RLIM_INFINITY, 0, env);
     EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    QFile log(QStringLiteral("sync.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList done = QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'));
+    const QString folder = QFileInfo(QStringLiteral(".")).canonicalFilePath(), file = folder + QStringLiteral("/tbkdata.dat");
+    const qsizetype replaced = done.indexOf(QStringLiteral("rename %1.fix %1").arg(file));
+    ASSERT_GE(replaced, 0) << done.join(QLatin1Char('\n')).toStdString();
+    const qsizetype folderSynced = done.lastIndexOf(QStringLiteral("sync ") + folder, replaced);
+    for (const char *end : {".bak", ".bak-journal", ".fix"}) {
+        const qsizetype synced = done.indexOf(QStringLiteral("sync ") + file + QLatin1String(end));
+        EXPECT_TRUE(synced >= 0 && synced < folderSynced) << end << "\n" << done.join(QLatin1Char('\n')).toStdString();
+    }
     EXPECT_TRUE(missingAfterRepair(400).isEmpty());
     ASSERT_TRUE(CF.open());
     ASSERT_TRUE(PLA.open());
@@ -444,6 +491,25 @@ TEST_F(Datfix, TheBackupOfAFileCaughtInACommitOverSeveralFilesRollsBack) {
         ASSERT_TRUE(QFile::rename(QStringLiteral("tbkdata.dat.bak") + end, QStringLiteral("tbkdata.dat") + end));
     }
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE Title='song ' || _rid")), 400);
+}
+
+// The data file a link to a file elsewhere, a crash's journal beside that file: the file is
+// repaired where it lies, its backup with the journal beside it, and the link stays.
+TEST_F(Datfix, ALinkedDataFileIsRepairedWhereItLies) {
+    createAndOpen({&CF, &PLA});
+    closeAll();
+    ASSERT_EQ(runChild({QStringLiteral("crash"), QStringLiteral("40")}), 99);
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("elsewhere")));
+    for (const QString &end : {QString(), QStringLiteral("-journal")})
+        ASSERT_TRUE(QFile::rename(QStringLiteral("tbkdata.dat") + end, QStringLiteral("elsewhere/tbkdata.dat") + end));
+    ASSERT_TRUE(QFile::link(QStringLiteral("elsewhere/tbkdata.dat"), QStringLiteral("tbkdata.dat")));
+
+    const Outcome r = datfix(command);
+    EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    EXPECT_TRUE(QFileInfo(QStringLiteral("tbkdata.dat")).isSymLink());
+    EXPECT_TRUE(missingAfterRepair(400).isEmpty());
+    EXPECT_TRUE(QFile::exists(QStringLiteral("elsewhere/tbkdata.dat.bak-journal")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("elsewhere/tbkdata.dat-journal")));
 }
 
 // Deleted records leave nothing on the pages, also where the library would keep them.
@@ -550,40 +616,44 @@ TEST_F(Datfix, AFileOrJournalAfterACrashThatIsReadOnlyIsLeftAsFound) {
     }
 }
 
-// Another account's file, readable or not, with its lock companion or without, and a lock
-// companion of another account's: the run says what the system said and what to do, not that
-// the file is in use, and changes nothing.
+// Another account's file, readable or not, with its lock companion or without, and a file the
+// account may write in a folder it may not: the run says what the system said and what to do,
+// and nothing else, not that the file is in use, and changes nothing. Another account's lock companion that the
+// account may read is lock enough.
 TEST_F(Datfix, AFileOfAnotherAccountIsRefusedWithTheSystemsReason) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another account needs the administrator's rights";
     const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                    | QFile::ReadOther | QFile::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(QStringLiteral("."), all));
     const QString lock = QStringLiteral("tbkdata.dat-lock");
+    const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther;
     const struct {
         QFile::Permissions mode;
-        bool lockThere;
+        bool lockThere, folderWritable;
+        int exit;
         const char *said;
     } cases[] = {
-        {QFile::ReadOwner | QFile::WriteOwner, true, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
-        {QFile::ReadOwner | QFile::WriteOwner, false, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
-        {QFile::ReadOwner | QFile::ReadOther, true, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
-        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther, true,
-         "cannot lock tbkdata.dat through tbkdata.dat-lock: Permission denied; make that file writable"},
+        {QFile::ReadOwner | QFile::WriteOwner, true, false, Unrecoverable, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
+        {QFile::ReadOwner | QFile::WriteOwner, false, false, Unrecoverable, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
+        {QFile::ReadOwner | QFile::ReadOther, true, false, Unrecoverable, "cannot open tbkdata.dat for reading and writing: Permission denied; make it"},
+        {readWrite, false, false, Unrecoverable, "the folder of tbkdata.dat: Permission denied; the repair keeps a copy of the file there: make the "
+                                                 "folder writable for you and try again; nothing was changed\n"},
+        {readWrite, true, true, 0, "no damage found"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);
+        ASSERT_TRUE(QFile::setPermissions(QStringLiteral("."), c.folderWritable ? all | QFile::WriteGroup | QFile::WriteOther : all));
         QFile::remove(lock);
         if (c.lockThere) {
             QFile f(lock);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         }
         ASSERT_TRUE(QFile::setPermissions(QStringLiteral("tbkdata.dat"), c.mode));
         const Outcome r = datfix(command, RLIM_INFINITY, kAnotherAccount);
-        EXPECT_EQ(r.exit, Unrecoverable) << r.output.toStdString();
+        EXPECT_EQ(r.exit, c.exit) << r.output.toStdString();
         EXPECT_TRUE(r.output.contains(QLatin1String(c.said))) << r.output.toStdString();
-        EXPECT_FALSE(r.output.contains(QStringLiteral("in use"))) << r.output.toStdString();
-        EXPECT_FALSE(QFile::exists(QStringLiteral("tbkdata.dat.bak")));
+        EXPECT_FALSE(r.output.contains(QStringLiteral("in use")) || r.output.contains(QStringLiteral("QFile"))) << r.output.toStdString();
+        EXPECT_EQ(QFile::exists(QStringLiteral("tbkdata.dat.bak")), c.exit == 0);
     }
     ASSERT_TRUE(MUS.open());
     EXPECT_EQ(MUS.records(), 400);
@@ -620,6 +690,18 @@ TEST_F(DatfixPages, RecordsALostWriteBroughtBackAreTold) {
     EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("3 record(s) of tbkdata.dat more than its own count says were read and kept"))) << r.output.toStdString();
     EXPECT_TRUE(missingAfterRepair().isEmpty());
+
+    // A record brought back whose identifier a kept record took meanwhile is refused, and told so once.
+    ASSERT_TRUE(QFile::resize(QStringLiteral("tbkdata.dat"), before.size()));
+    patch(0, before);
+    ASSERT_EQ(sql(QStringLiteral("DELETE FROM records WHERE _rid=%1; UPDATE records SET ID=%1 WHERE _rid=1").arg(first + 1)), 0);
+    patch((leaf - 1) * kPage, before.mid((leaf - 1) * kPage, kPage));
+    r = datfix(command);
+    EXPECT_EQ(r.exit, Lost) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("1 record(s) of tbkdata.dat left out, refused by a unique key: another record kept holds "
+                                                 "the same values (numbers %1)").arg(first + 1)))
+        << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(QStringLiteral("no key lists them"))) << r.output.toStdString();
 }
 
 // A whole record's cell written into a leaf's pointer array, its first pointer led there, and
@@ -664,14 +746,24 @@ TEST_F(DatfixPages, ARecordInThePointerArrayIsNotMadeUp) {
 }
 
 // A crash cut off a commit that changed every title, and its journal was then damaged: a
-// record's checksum, its end cut off, its header; and a commit that also added songs, whose
-// count's page the journal could not undo. The records that keep a change the journal could not
-// undo are named, exactly (a journal cut short cannot tell which pages it lost: that is said),
-// and, by the count the journal still holds, none is said to be lost.
+// record's checksum, its header; and a commit that also added songs, whose count's page the
+// journal could not undo. The records that keep a change the journal could not undo are named,
+// exactly, and, by the count the journal still holds, none is said to be lost. A journal cut
+// short, once also with a leaf's copy in it damaged where no checksum looks, cannot tell which
+// pages it lost: the records on every page it did not play back are named, and as the count it
+// lost may not be the file's, the loss is told as no more than is proven, never as exact.
 TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
     const qint64 record = 4 + 4096 + 4;
     const auto checksum = [&](int n) {
         return [=](QByteArray &j) { j[512 + n * record + 4 + 4096 - 200] = char(j[512 + n * record + 4 + 4096 - 200] ^ 0x55); };
+    };
+    // The first leaf's copy damaged where no checksum looks, and a stretch of records torn.
+    const auto leafAndTear = [&](QByteArray &j) {
+        qint64 at = 512;
+        while (j[at + 4] != '\x0d')
+            at += record;
+        j[at + 4] = 0;   // no longer a leaf
+        j.replace(512 + 20 * record, 40 * record, QByteArray(40 * record, '\0'));
     };
     const struct {
         const char *writes, *adds;
@@ -682,6 +774,7 @@ TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
         {"40", "0", [&](QByteArray &j) { j.truncate(512 + 20 * record + 100); }, true},
         {"40", "0", [](QByteArray &j) { j[0] = char(j[0] ^ 1); }, false},
         {"100", "600", checksum(10), false},
+        {"100", "600", leafAndTear, true},
     };
     for (const auto &c : cases) {
         makeSongs(400, 1500);
@@ -695,20 +788,34 @@ TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
         ASSERT_TRUE(f.resize(0) && f.seek(0) && f.write(j) == j.size());
         f.close();
         const Outcome r = datfix(command);
-        EXPECT_EQ(r.exit, Damaged) << r.output.toStdString();
-        EXPECT_FALSE(r.output.contains(QStringLiteral("could not be read"))) << r.output.toStdString();
-        const qint64 first = sql(QStringLiteral("SELECT min(_rid) FROM records WHERE Title LIKE 'changed%'")),
-                     last = sql(QStringLiteral("SELECT max(_rid) FROM records WHERE Title LIKE 'changed%'"));
-        ASSERT_GT(first, 0);
-        ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE Title LIKE 'changed%'")), last - first + 1);
-        const QString said = c.cutShort
-                                 ? QStringLiteral("is damaged: it was cut short, and changes of the unfinished commit on pages it no "
-                                                  "longer holds could not be undone; tbkdata.dat.bak holds the file and its journal as found")
-                                 : QStringLiteral("could not be undone, and %1 record(s) on them may hold its changes (numbers %2-%3)")
-                                       .arg(last - first + 1)
-                                       .arg(first)
-                                       .arg(last);
-        EXPECT_TRUE(r.output.contains(said)) << r.output.toStdString();
+        const std::string output = r.output.toStdString();
+        if (c.cutShort) {
+            EXPECT_EQ(r.exit, Lost) << output;
+            const QRegularExpressionMatch named =
+                QRegularExpression(QStringLiteral("is damaged: records of it are missing or torn, so any of the \\d+ page\\(s\\) it did not play "
+                                                  "back may keep changes of the unfinished commit, and (\\d+) record\\(s\\) on them may hold them"))
+                    .match(r.output);
+            ASSERT_TRUE(named.hasMatch()) << output;
+            EXPECT_GE(named.captured(1).toLongLong(), sql(QStringLiteral("SELECT count(*) FROM records WHERE Title NOT LIKE 'song%'"))) << output;
+            const qint64 lost = 400 - sql(QStringLiteral("SELECT count(*) FROM records WHERE _rid<=400"));
+            EXPECT_TRUE(r.output.contains(lost ? QStringLiteral("datfix: at least %1 record(s) of tbkdata.dat could not be read").arg(lost)
+                                               : QStringLiteral("datfix: records of tbkdata.dat may be lost: how many records tbkdata.dat held "
+                                                                "at its last finished commit cannot be known")))
+                << lost << output;
+            EXPECT_FALSE(QRegularExpression(QStringLiteral("datfix: \\d+ record\\(s\\) of tbkdata.dat could not be read")).match(r.output).hasMatch()) << output;
+        } else {
+            EXPECT_EQ(r.exit, Damaged) << output;
+            EXPECT_FALSE(r.output.contains(QStringLiteral("could not be read"))) << output;
+            const qint64 first = sql(QStringLiteral("SELECT min(_rid) FROM records WHERE Title LIKE 'changed%'")),
+                         last = sql(QStringLiteral("SELECT max(_rid) FROM records WHERE Title LIKE 'changed%'"));
+            ASSERT_GT(first, 0);
+            ASSERT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE Title LIKE 'changed%'")), last - first + 1);
+            EXPECT_TRUE(r.output.contains(QStringLiteral("could not be undone, and %1 record(s) on them may hold its changes (numbers %2-%3)")
+                                              .arg(last - first + 1)
+                                              .arg(first)
+                                              .arg(last)))
+                << output;
+        }
         closeAll();
         for (const QString &name : QDir().entryList({QStringLiteral("*.bak*"), QStringLiteral("*-mj*"), QStringLiteral("*.dat")}))
             QFile::remove(name);

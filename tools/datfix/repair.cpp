@@ -3,6 +3,7 @@
 #include "runtime/data/declaration.h"
 #include "runtime/data/driver.h"
 #include "runtime/data/schema.h"
+#include "runtime/values/diskwrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,8 @@ bool looksLikeDatabase(const QByteArray &header) { return header.startsWith(QByt
 // file whose header names another encoding wrongly.
 bool saysUtf8(const QByteArray &header) { return header.size() >= 60 && be(header, 56) <= 1; }
 
+constexpr qint64 kCopyChunk = 1 << 20;
+
 const QByteArray kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
 // The name of the super-journal that a journal's end names, and where that name's part begins.
@@ -84,6 +87,40 @@ QString superJournalOf(const QByteArray &j, qsizetype *at) {
     return QString::fromUtf8(super);
 }
 
+// Copies a file, or its first `length` bytes, into a new file with its mode, and forces the copy
+// to the disk: the system's reason when it cannot (a partial copy goes again).
+QString copyToDisk(const QString &from, const QString &to, qint64 length = -1) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    struct stat st {};
+    const int fd = ::fstat(in.handle(), &st) == 0 ? ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                                          st.st_mode & 07777)
+                                                   : -1;
+    if (fd < 0)
+        return systemErrorText(errno);
+    int error = 0;
+    QString failed;
+    for (qint64 at = 0; !error && (length < 0 || at < length);) {
+        const QByteArray chunk = in.read(length < 0 ? kCopyChunk : qMin(kCopyChunk, length - at));
+        if (chunk.isEmpty()) {
+            if (in.error() != QFileDevice::NoError)
+                failed = in.errorString();
+            break;
+        }
+        error = writeAllAt(fd, chunk, at);
+        at += chunk.size();
+    }
+    if (!error && failed.isEmpty() && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    if (error)
+        failed = systemErrorText(error);
+    if (!failed.isEmpty())
+        ::unlink(QFile::encodeName(to).constData());
+    return failed;
+}
+
 // A journal left by a commit over several files ends with the name of the super-journal whose
 // removal completes that commit. While that is there the commit is unfinished, and the journal
 // rolls the file back; once it is gone SQLite takes the journal for a finished commit's. The
@@ -94,27 +131,49 @@ QString copyJournal(const QString &from, const QString &to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    QByteArray j = in.readAll();
+    const QByteArray j = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
     qsizetype named = 0;
-    if (QFileInfo::exists(superJournalOf(j, &named)))
-        j.truncate(named);
-    QFile out(to);
-    if (out.open(QIODevice::WriteOnly) && out.write(j) == j.size())
-        out.close();
-    return out.error() == QFileDevice::NoError ? QString() : out.errorString();
+    return copyToDisk(from, to, QFileInfo::exists(superJournalOf(j, &named)) ? named : -1);
+}
+
+// Whether SQLite takes the journal for a crash's and plays it back: it passes over an empty one and
+// one whose header a finished commit zeroed (the persist mode keeps the journal between commits),
+// and takes one it cannot read for a crash's.
+bool isCrashJournal(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return false;
+    QFile f(path);
+    char first = 0;
+    return !f.open(QIODevice::ReadOnly) || (f.getChar(&first) && first != 0);
+}
+
+// Forces a file, or a folder's list of names, to the disk: the system's reason when it cannot.
+QString syncToDisk(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return systemErrorText(errno);
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    return rc == 0 ? QString() : systemErrorText(error);
 }
 
 // What playing back a journal left by a crash cannot undo. SQLite stops at the first record
 // whose checksum fails (or whose page number is 0), and plays back nothing when the first header
 // is damaged: the pages of the records from there on that the unfinished commit wrote (they are
-// not as the journal keeps them) keep what it wrote.
+// not as the journal keeps them) keep what it wrote. Where records are missing or torn, which
+// pages they held is unknown: any page not played back may keep what the commit wrote.
 struct JournalCheck {
     bool damaged = false;
-    bool cutShort = false;       // records are missing: which pages they held is unknown
+    bool incomplete = false;     // records are missing or torn
+    bool finished = false;       // a commit over several files that had finished: nothing is played back
     QSet<quint32> notUndone;
     QHash<quint32, QByteArray> before;   // those pages as the journal keeps them
+    QSet<quint32> restored;      // the pages played back: as the last finished commit left them
+    quint32 pages = 0;           // the file's length in pages once played back
+    quint32 pageSize = 0;
 };
 
 JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 dbPageSize, quint32 dbPages) {
@@ -122,15 +181,19 @@ JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 db
     QFile f(path), db(dbPath);
     if (!f.open(QIODevice::ReadOnly) || !db.open(QIODevice::ReadOnly))
         return out;
-    const QByteArray j = f.readAll();
+    QByteArray j = f.readAll();
     // A commit over several files whose super-journal is gone is finished: nothing is played back.
     qsizetype named = 0;
-    if (const QString super = superJournalOf(j, &named); !super.isEmpty() && !QFileInfo::exists(super))
-        return out;
+    if (const QString super = superJournalOf(j, &named); !super.isEmpty()) {
+        if (!QFileInfo::exists(super)) {
+            out.finished = true;
+            return out;
+        }
+        j.truncate(named);   // the name is no record
+    }
     const auto plausible = [](quint32 v, quint32 low) { return v >= low && v <= 65536 && !(v & (v - 1)); };
     quint32 sector = 512, pageSize = dbPageSize, pages = dbPages;
     bool stopped = false;
-    QSet<quint32> restored;
     for (qint64 at = 0, segment = 0; at + 28 <= j.size(); ++segment) {
         const bool good = j.mid(at, 8) == kJournalMagic;
         if (!good && segment > 0)
@@ -161,17 +224,21 @@ JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 db
                 stopped = out.damaged = page == 0 || sum != be(j, at + 4 + pageSize);
             }
             if (!stopped) {
-                restored.insert(page);
-            } else if (page >= 1 && page <= pages && !restored.contains(page) && db.seek(qint64(page - 1) * pageSize)
+                out.restored.insert(page);
+            } else if (page < 1 || page > pages) {
+                out.incomplete = true;   // torn: no page of the file
+            } else if (!out.restored.contains(page) && db.seek(qint64(page - 1) * pageSize)
                        && db.read(pageSize) != j.mid(at + 4, pageSize)) {
                 out.notUndone.insert(page);   // the commit wrote it: the page is not as the journal keeps it
                 out.before.insert(page, j.mid(at + 4, pageSize));
             }
         }
         if (i < records)
-            out.cutShort = out.damaged = true;
+            out.incomplete = out.damaged = true;
         at = (at + sector - 1) / sector * sector;
     }
+    out.pages = pages;
+    out.pageSize = pageSize;
     return out;
 }
 
@@ -306,7 +373,7 @@ qint64 longestRow(const FileStructure &s, const Columns &cols) {
     return bytes;
 }
 
-const QString kCountTable = QStringLiteral("tbk_count");
+const QString kCountTable = QStringLiteral("tbk_count"), kSequenceTable = QStringLiteral("sqlite_sequence");
 
 // The number of records the file's own count holds; -1 when it keeps none it keeps up.
 qint64 recordCount(Db &db) {
@@ -377,6 +444,8 @@ struct CountCheck {
     QList<qint64> unread;     // their numbers, or those the keys list that were not read
     QSet<qint64> unlisted;    // rows read that no key lists, while the count agrees with the keys
     qint64 surplus = 0;       // rows read beyond the count, which ones unknown
+    bool byKey = false;       // a key that lists every record named those not read
+    bool atLeast = false;     // `missing` is the least lost: how many in all cannot be known
 };
 
 // A key that lists every record and agrees with the file's count names the records not read,
@@ -392,6 +461,7 @@ CountCheck checkCount(Db &db, const FileStructure &s, const QSet<qint64> &read, 
     if (keys.haveComplete && (count < 0 || count == keys.complete.size())) {
         out.unread = sorted(keys.complete - read);
         out.missing = out.unread.size();
+        out.byKey = true;
         if (count >= 0)
             out.unlisted = read - keys.complete;
         return out;
@@ -436,6 +506,13 @@ QString stretches(const QList<qint64> &sorted, int *count = nullptr) {
     return parts.join(QStringLiteral(", ")) + (n > 10 ? QStringLiteral(", ...") : QString());
 }
 
+// The file a name stands for: a link's target, beside which SQLite keeps its journal and the
+// file is rebuilt, so that the link stays.
+QString fileNamed(const QString &name) {
+    const QString target = QFileInfo(name).canonicalFilePath();
+    return target.isEmpty() ? QFileInfo(name).absoluteFilePath() : target;
+}
+
 // A backup never replaces an earlier one: that may hold the only copy of the rows an earlier
 // repair could not read.
 QString freeBackupName(const QString &name) {
@@ -450,7 +527,14 @@ QString freeBackupName(const QString &name) {
 class Lock {
 public:
     explicit Lock(const QString &path) {
-        fd_ = ::open((path + QStringLiteral("-lock")).toUtf8().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const QByteArray lock = QFile::encodeName(path + QStringLiteral("-lock"));
+        fd_ = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
+            const int refused = errno;
+            fd_ = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);   // the lock needs no write
+            if (fd_ < 0 && errno == ENOENT)
+                errno = refused;   // why it could not be made
+        }
         if (fd_ < 0)
             error_ = errno;
         else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
@@ -472,19 +556,17 @@ private:
     int error_ = 0;
 };
 
-QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // Whether the user may read and write the file: the system's reason when not. A file whose
 // mode lets nobody write it is read-only also for an administrator, who is never refused.
 QString accessProblem(const QString &path) {
     const QByteArray p = QFile::encodeName(path);
     struct stat st {};
     if (::stat(p.constData(), &st) != 0)
-        return reason(errno);
+        return systemErrorText(errno);
     if (::access(p.constData(), R_OK | W_OK) != 0)
-        return reason(errno);
+        return systemErrorText(errno);
     if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
-        return reason(EACCES);
+        return systemErrorText(EACCES);
     return {};
 }
 
@@ -611,6 +693,8 @@ public:
                     tableLeaves_.insert(n);
                     if (watched_.contains(n))
                         touched_.insert({n, qint64(rid)});
+                    if (settled_.contains(n))
+                        highestSettled_ = qMax(highestSettled_, qint64(rid));
                 }
             }
         }
@@ -624,6 +708,10 @@ public:
     // them, leaf or overflow page.
     void watch(const QSet<quint32> &pages) { watched_ = pages; }
     QSet<qint64> onWatchedPages() const { return ofTable(touched_); }
+    // Pages as the last finished commit left them, and the highest position of a row of the
+    // table on one: that commit gave it out.
+    void settle(const QSet<quint32> &pages) { settled_ = pages; }
+    qint64 highestSettled() const { return highestSettled_; }
 
 private:
     void measure() {
@@ -762,6 +850,8 @@ private:
     QSet<quint32> tableLeaves_;
     QSet<quint32> watched_;
     QSet<Cell> touched_;
+    QSet<quint32> settled_;
+    qint64 highestSettled_ = 0;
 };
 
 constexpr int kSmallestPage = 512, kLargestPage = 65536;
@@ -998,7 +1088,7 @@ bool copyReadableRows(Db &from, const Columns &cols, Writer &w, bool *stopped) {
 class Repair {
 public:
     Repair(const QString &name, const QString &example)
-        : name_(name), example_(example), path_(QFileInfo(name).absoluteFilePath()),
+        : name_(name), example_(example), given_(QFileInfo(name).absoluteFilePath()), path_(fileNamed(name)),
           journal_(path_ + QStringLiteral("-journal")), fixed_(path_ + QStringLiteral(".fix")) {}
 
     Outcome run() {
@@ -1011,12 +1101,29 @@ public:
     }
 
 private:
+    // Ends the run without a new file. Once opening the file has played back (or removed) a
+    // journal a crash left, the file is no longer as found: the copy stays and the message says so.
     bool refuse(int exit, const QString &message) {
-        QFile::remove(backup_);
-        QFile::remove(backup_ + QStringLiteral("-journal"));
+        QString done = QStringLiteral("nothing was changed");
+        if (!backup_.isEmpty() && crashJournal_ && !QFileInfo::exists(journal_)) {
+            done = (journalCheck_.finished ? QStringLiteral("the journal a finished commit left beside %1 was removed, as the program removes it")
+                                           : QStringLiteral("the journal a crash left beside %1 was played back into it, as the program plays it back"))
+                   + QStringLiteral(" when it opens the file; nothing else was changed, and %2 holds the file and its journal as found");
+            done = done.arg(name_, backup_);
+        } else if (!backup_.isEmpty()) {
+            QFile::remove(backup_);
+            QFile::remove(backup_ + QStringLiteral("-journal"));
+        }
         out_.exit = exit;
-        out_.messages << message;
+        out_.messages << message + QStringLiteral("; ") + done;
         return false;
+    }
+    // The new file goes, with a journal its failed commit may have left.
+    void dropNewFile() {
+        sqlite3_close_v2(to_.h);
+        to_.h = nullptr;
+        QFile::remove(fixed_);
+        QFile::remove(fixed_ + QStringLiteral("-journal"));
     }
     // Like a refusal, but the copy stays: the original may already be changed.
     bool fail(const QString &message) {
@@ -1038,43 +1145,57 @@ private:
         }
         // The file is rebuilt in its place, and a journal left by a crash is played back into it:
         // both must be the user's to write. A read-only file is never replaced.
-        const bool hotJournal = QFileInfo::exists(journal_);
-        for (const QString &file : hotJournal ? QStringList{path_, journal_} : QStringList{path_}) {
+        crashJournal_ = isCrashJournal(journal_);
+        for (const QString &file : crashJournal_ ? QStringList{path_, journal_} : QStringList{path_}) {
             const QString why = accessProblem(file);
             if (why.isEmpty())
                 continue;
-            const QString notPlayed = hotJournal ? QStringLiteral(" (the journal a crash left cannot be played back until then)") : QString();
+            const QString notPlayed = crashJournal_ ? QStringLiteral(" (the journal a crash left cannot be played back until then)") : QString();
             return refuse(Unrecoverable, QStringLiteral("cannot open %1 for reading and writing: %2%3; make it readable and writable "
-                                                        "for you, or have its owner repair it, and try again; nothing was changed")
+                                                        "for you, or have its owner repair it, and try again")
                                              .arg(file == path_ ? name_ : name_ + QStringLiteral("-journal"), why, notPlayed));
         }
-        lock_ = std::make_unique<Lock>(path_);
+        // The copy and the new file are made beside the file.
+        const QString folder = QFileInfo(path_).absolutePath();
+        if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+            return refuse(Unrecoverable, QStringLiteral("cannot write in %1, the folder of %2: %3; the repair keeps a copy of the file "
+                                                        "there: make the folder writable for you and try again")
+                                             .arg(folder, name_, systemErrorText(errno)));
+        // The lock the program takes, on the name it opens.
+        lock_ = std::make_unique<Lock>(given_);
         if (!lock_->ok() && lock_->error())
-            return refuse(Unrecoverable, QStringLiteral("cannot lock %1 through %1-lock: %2; make that file writable for you "
-                                                        "(or remove it while no program uses %1) and try again; nothing was changed")
-                                             .arg(name_, reason(lock_->error())));
+            return refuse(Unrecoverable, QFileInfo::exists(given_ + QStringLiteral("-lock"))
+                                             ? QStringLiteral("cannot lock %1 through %1-lock: %2; make that file readable for you "
+                                                              "(or remove it while no program uses %1) and try again")
+                                                   .arg(name_, systemErrorText(lock_->error()))
+                                             : QStringLiteral("cannot make %1-lock, the lock of %1: %2; make its folder writable for you and try again")
+                                                   .arg(name_, systemErrorText(lock_->error())));
         if (!lock_->ok()) {
             out_.exit = InUse;
             out_.messages << QStringLiteral("%1 is in use; close the program and try again").arg(name_);
             return false;
         }
         // Keep the original exactly as found, with a journal left by a crash: opening it may roll
-        // that back. A refusal takes the copy away again.
-        backup_ = freeBackupName(name_);
-        const QString cannotCopy = QStringLiteral("cannot keep a copy of %1 as %2: %3; nothing was changed");
-        if (QFile in(path_); !in.copy(backup_))
-            return refuse(Unrecoverable, cannotCopy.arg(name_, backup_, in.errorString()));
-        if (const QString why = hotJournal ? copyJournal(journal_, backup_ + QStringLiteral("-journal")) : QString(); !why.isEmpty())
-            return refuse(Unrecoverable, cannotCopy.arg(journal_, backup_ + QStringLiteral("-journal"), why));
+        // that back. The copy is on the disk, its name too, before anything changes: it may come
+        // to hold the only copy of records. A refusal takes it away again.
+        backup_ = freeBackupName(QFileInfo(given_).isSymLink() ? path_ : name_);
+        const QString backupJournal = backup_ + QStringLiteral("-journal");
+        const QString cannotCopy = QStringLiteral("cannot keep a copy of %1 as %2: %3");
+        if (const QString why = copyToDisk(path_, backup_); !why.isEmpty())
+            return refuse(Unrecoverable, cannotCopy.arg(name_, backup_, why));
+        if (const QString why = crashJournal_ ? copyJournal(journal_, backupJournal) : QString(); !why.isEmpty())
+            return refuse(Unrecoverable, cannotCopy.arg(journal_, backupJournal, why));
+        if (const QString why = syncToDisk(folder); !why.isEmpty())
+            return refuse(Unrecoverable, cannotCopy.arg(name_, backup_, why));
 
         QString why;
         QFile ex(example_);
         bool haveStructure = !example_.isEmpty() && ex.open(QIODevice::ReadOnly)
                              && data::schema::parseExample(QString::fromUtf8(ex.readAll()), structure_, &why);
-        const QString notOurs = QStringLiteral("%1 is not a data file of this program; nothing was changed").arg(name_);
+        const QString notOurs = QStringLiteral("%1 is not a data file of this program").arg(name_);
         const QByteArray header = headerOf(path_);
         const bool ours = looksLikeDatabase(header);
-        if (hotJournal && ours && header.size() >= 18) {
+        if (crashJournal_ && ours && header.size() >= 18) {
             const quint32 raw = be(header, 16) >> 16, pageSize = raw == 1 ? 65536 : raw;
             journalCheck_ = checkJournal(journal_, path_, pageSize, quint32(QFileInfo(path_).size() / qMax<quint32>(pageSize, 512)));
         }
@@ -1083,7 +1204,7 @@ private:
             listing += QStringLiteral(" (it names a text encoding the program never writes)");
         else if (ours) {
             if (sqlite3_open_v2(path_.toUtf8().constData(), &from_.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-                return refuse(Unrecoverable, QStringLiteral("cannot open %1: %2; nothing was changed").arg(name_, from_.error()));
+                return refuse(Unrecoverable, QStringLiteral("cannot open %1: %2").arg(name_, from_.error()));
             data::registerCollation(from_.h);
             // Lets SQLite read a file shorter than its header says, as far as it goes; a cell that
             // lies outside its page's content stops the read instead of making up a row.
@@ -1106,11 +1227,11 @@ private:
         if (!haveStructure)
             haveStructure = readable_ ? data::schema::parseExample(metaValue(from_, "structure"), structure_, &why)
                                       : structureOnPages(path_, structure_);
-        const QString beyondRepair = QStringLiteral("%1 is damaged beyond repair (%2); nothing was changed").arg(name_, listing);
+        const QString beyondRepair = QStringLiteral("%1 is damaged beyond repair (%2)").arg(name_, listing);
         if (!haveStructure && !readable_)
             return ours ? refuse(Unrecoverable, beyondRepair) : refuse(NotOurs, notOurs);
         if (!haveStructure)
-            return refuse(NotOurs, QStringLiteral("the structure of %1 is unknown (%2); nothing was changed").arg(name_, why));
+            return refuse(NotOurs, QStringLiteral("the structure of %1 is unknown (%2)").arg(name_, why));
         // The program writes the table and its copy of the structure together: a column the table
         // names otherwise than that copy (when they have as many) is a damaged name, and the values
         // stand in the structure's order.
@@ -1135,12 +1256,18 @@ private:
         if (readable_)
             sqlite3_limit(from_.h, SQLITE_LIMIT_LENGTH, int(qBound(qint64(1) << 16, longestRow(structure_, columns_), qint64(1) << 30)));
 
-        // What a damaged journal could not undo is not believed: not the count, nor a key, on such a page.
-        if (readable_ && !journalCheck_.notUndone.isEmpty()) {
+        // What a damaged journal could not undo is not believed: not the count, nor a key, on such a
+        // page. When records of it are missing or torn, that may be any page it did not play back.
+        unsure_ = journalCheck_.notUndone;
+        if (journalCheck_.incomplete)
+            for (quint32 p = 1, n = quint32(QFileInfo(path_).size() / qMax<quint32>(journalCheck_.pageSize, 512)); p <= n; ++p)
+                if (!journalCheck_.restored.contains(p))
+                    unsure_.insert(p);
+        if (readable_ && !unsure_.isEmpty()) {
             bool known = false;
-            untrusted_ = treesOn(from_, journalCheck_.notUndone, &known);
+            untrusted_ = treesOn(from_, unsure_, &known);
             if (!known) {
-                untrusted_ << kCountTable;
+                untrusted_ << kCountTable << kSequenceTable;
                 for (const data::KeyDecl &k : structure_.keys())
                     untrusted_ << data::schema::indexName(k);
             }
@@ -1157,7 +1284,7 @@ private:
         QFile::remove(fixed_);
         stopped_ = !readable_;
         if (sqlite3_open_v2(fixed_.toUtf8().constData(), &to_.h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            return refuse(Unrecoverable, QStringLiteral("cannot write %1: %2; nothing was changed").arg(fixed_, to_.error()));
+            return refuse(Unrecoverable, QStringLiteral("cannot write %1: %2").arg(fixed_, to_.error()));
         data::registerCollation(to_.h);
         QString error;
         const auto step = [&](const QString &sql) {
@@ -1173,9 +1300,10 @@ private:
             Writer w(to_, columns_, structure_);
             if (readable_ && w.error().isEmpty())
                 copyReadableRows(from_, columns_, w, &stopped_);
-            if (w.error().isEmpty() && (stopped_ || !out_.problems.isEmpty() || !journalCheck_.notUndone.isEmpty())) {
+            if (w.error().isEmpty() && (stopped_ || !out_.problems.isEmpty() || !unsure_.isEmpty())) {
                 std::unique_ptr<Pages> pages = readable_ ? std::make_unique<Pages>(path_) : std::make_unique<Pages>(path_, pageSize_);
-                pages->watch(journalCheck_.notUndone);
+                pages->watch(unsure_);
+                pages->settle(journalCheck_.restored);
                 pages->forEachRow([&](qint64 rid, const QList<Value> &row) {
                     if (row.size() == 1 && row[0].type == SQLITE_INTEGER)   // the file's record count
                         counts_.insert(row[0].i);
@@ -1187,6 +1315,7 @@ private:
                 damaged_ = pages->brokenChains();
                 notUndone_ = pages->onWatchedPages();
                 damaged_ += notUndone_;
+                highestSettled_ = pages->highestSettled();
             }
             error = w.error();
             read_ = w.read;
@@ -1200,10 +1329,8 @@ private:
             error = to_.error();
         step(QStringLiteral("COMMIT"));
         if (!error.isEmpty()) {
-            sqlite3_close_v2(to_.h);
-            to_.h = nullptr;
-            QFile::remove(fixed_);
-            return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
+            dropNewFile();
+            return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1").arg(error));
         }
         return true;
     }
@@ -1215,7 +1342,9 @@ private:
         if (readable_ && !out_.problems.isEmpty())
             damaged_ += disagreeingWithKeys(from_, to_, structure_);
         if (!readable_) {   // the count the pages hold, when they hold one
-            if (counts_.size() == 1) {
+            if (journalCheck_.incomplete) {
+                count_.atLeast = true;   // the count on the pages may be the unfinished commit's
+            } else if (counts_.size() == 1) {
                 count_.missing = qMax<qint64>(0, *counts_.begin() - read_.size());
                 count_.surplus = qMax<qint64>(0, read_.size() - *counts_.begin());
             } else {
@@ -1226,7 +1355,36 @@ private:
         const qint64 count = untrusted_.contains(kCountTable) ? countBefore() : recordCount(from_);
         if (!out_.problems.isEmpty() || stopped_ || journalCheck_.damaged || (count >= 0 && count != read_.size()))
             count_ = checkCount(from_, structure_, read_, stopped_, untrusted_, count);
+        if (journalCheck_.incomplete && !count_.byKey)
+            weighTornJournal(count);
         count_.unlisted -= refused_;
+    }
+
+    // After a journal that lost records of its own, the count, the highest position given out
+    // and the keys may be the unfinished commit's, and rows it added may be among those read.
+    // Proven lost are the positions given out before that commit (up to the highest a page it
+    // played back holds, or its sequence's when that page was played back) that a key lists and
+    // no row read holds. Only a count and a sequence both as that commit left them tell how many
+    // were lost in all.
+    void weighTornJournal(qint64 count) {
+        const bool given = !untrusted_.contains(kSequenceTable);
+        const qint64 highest = given ? highestPosition(from_, read_) : highestSettled_;
+        QSet<qint64> proven;
+        for (qint64 rid : positionsInKeys(from_, structure_, {}).listed)
+            if (rid >= 1 && rid <= highest && !read_.contains(rid))
+                proven.insert(rid);
+        qint64 before = 0;
+        for (qint64 rid : read_)
+            before += rid <= highest;
+        count_ = CountCheck();
+        count_.unread = sorted(proven);
+        if (count >= 0 && given) {
+            count_.missing = qMax<qint64>(0, count - before);
+            count_.surplus = qMax<qint64>(0, before - count);
+        } else {
+            count_.missing = qMax<qint64>(count >= 0 ? count - read_.size() : 0, proven.size());
+            count_.atLeast = true;
+        }
     }
 
     // The count as the last finished commit left it, on a page the journal could not undo.
@@ -1250,10 +1408,8 @@ private:
                 if (error.isEmpty() && !exec(to_, sql))
                     error = to_.error();
             if (!error.isEmpty()) {
-                sqlite3_close_v2(to_.h);
-                to_.h = nullptr;
-                QFile::remove(fixed_);
-                return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1; nothing was changed").arg(error));
+                dropNewFile();
+                return refuse(Unrecoverable, QStringLiteral("cannot build the new file: %1").arg(error));
             }
             out_.kept -= count_.unlisted.size();
         }
@@ -1261,9 +1417,17 @@ private:
         to_.h = nullptr;
         sqlite3_close_v2(from_.h);
         from_.h = nullptr;
+        // The rebuilt file, and the folder's names, on the disk before it takes the original's
+        // place (the backup is there already): a power cut leaves one file or the other whole.
+        if (const QString why = syncToDisk(fixed_); !why.isEmpty()) {
+            dropNewFile();
+            return refuse(Unrecoverable, QStringLiteral("cannot write the new file to the disk: %1").arg(why));
+        }
         // A journal left beside the rebuilt file would be played back into it.
         if (QFileInfo::exists(journal_) && !QFile::remove(journal_))
             return fail(QStringLiteral("cannot remove %1, which would undo the repair; the rebuilt file is %2").arg(journal_, fixed_));
+        if (const QString why = syncToDisk(QFileInfo(path_).absolutePath()); !why.isEmpty())
+            return fail(QStringLiteral("cannot write the folder of %1 to the disk: %2; the rebuilt file is %3").arg(name_, why, fixed_));
         if (::rename(fixed_.toUtf8().constData(), path_.toUtf8().constData()) != 0)
             return fail(QStringLiteral("cannot replace %1; the rebuilt file is %2").arg(name_, fixed_));
         return true;
@@ -1278,7 +1442,7 @@ private:
         const QList<qint64> &unread = count_.unread;
         const qint64 missing = count_.missing;
         out_.lostNumbers = sorted(QSet<qint64>(unread.begin(), unread.end()) + refused_ + count_.unlisted);
-        out_.lost = missing < 0 ? -1 : missing + refused_.size() + count_.unlisted.size();
+        out_.lost = missing < 0 || count_.atLeast ? -1 : missing + refused_.size() + count_.unlisted.size();
         out_.surplus = count_.surplus;
         out_.damageFound =
             !out_.problems.isEmpty() || stopped_ || out_.lost != 0 || !out_.damaged.isEmpty() || out_.surplus || journalCheck_.damaged;
@@ -1292,17 +1456,26 @@ private:
             out_.messages << QStringLiteral("%1: damage found in its records").arg(name_);
         out_.messages << QStringLiteral("%1 rebuilt: %2 record(s) kept; the original is kept as %3").arg(name_).arg(out_.kept).arg(backup_);
         if (journalCheck_.damaged) {
+            const QString named = notUndone_.isEmpty() ? QString() : QStringLiteral(" (numbers %1)").arg(stretches(sorted(notUndone_)));
             QString undone = QStringLiteral("the journal a crash left beside %1 is damaged: ").arg(name_);
-            if (!journalCheck_.notUndone.isEmpty())
-                undone += QStringLiteral("%1 page(s) the unfinished commit changed could not be undone, and %2 record(s) on them may hold its changes%3")
-                              .arg(journalCheck_.notUndone.size())
+            if (journalCheck_.incomplete)
+                undone += QStringLiteral("records of it are missing or torn, so any of the %1 page(s) it did not play back may keep changes of "
+                                         "the unfinished commit, and %2 record(s) on them may hold them%3")
+                              .arg(unsure_.size())
                               .arg(notUndone_.size())
-                              .arg(notUndone_.isEmpty() ? QString() : QStringLiteral(" (numbers %1)").arg(stretches(sorted(notUndone_))));
-            if (journalCheck_.cutShort)
-                undone += QStringLiteral("%1it was cut short, and changes of the unfinished commit on pages it no longer holds could not be undone")
-                              .arg(journalCheck_.notUndone.isEmpty() ? QString() : QStringLiteral("; "));
+                              .arg(named);
+            else if (!unsure_.isEmpty())
+                undone += QStringLiteral("%1 page(s) the unfinished commit changed could not be undone, and %2 record(s) on them may hold its changes%3")
+                              .arg(unsure_.size())
+                              .arg(notUndone_.size())
+                              .arg(named);
+            else
+                undone += QStringLiteral("no change of the unfinished commit is left");
             out_.messages << undone + QStringLiteral("; %1 holds the file and its journal as found").arg(backup_);
         }
+        const QString unknown = QStringLiteral("how many records %1 held at its last finished commit cannot be known (the damaged "
+                                               "journal did not play back the pages that tell)")
+                                    .arg(name_);
         if (missing < 0) {
             out_.messages << QStringLiteral("some records of %1 could not be read; %2 still holds them").arg(name_, backup_);
         } else if (missing > 0) {
@@ -1314,7 +1487,12 @@ private:
                            : unread.size() > missing ? QStringLiteral("from among numbers ")
                                                      : QStringLiteral("numbers "))
                           + numbers;
-            out_.messages << QStringLiteral("%1 record(s) of %2 could not be read (%3); %4 still holds them").arg(missing).arg(name_, numbers, backup_);
+            QString line = QStringLiteral("%1 record(s) of %2 could not be read (%3)").arg(missing).arg(name_, numbers);
+            if (count_.atLeast)
+                line = QStringLiteral("at least ") + line + QStringLiteral("; ") + unknown;
+            out_.messages << line + QStringLiteral("; %1 still holds them").arg(backup_);
+        } else if (count_.atLeast) {
+            out_.messages << QStringLiteral("records of %1 may be lost: %2; %3 still holds them").arg(name_, unknown, backup_);
         }
         if (!count_.unlisted.isEmpty())
             out_.messages << QStringLiteral("%1 record(s) of %2 left out: no key lists them and the file's count agrees, so they may have "
@@ -1336,7 +1514,8 @@ private:
     }
 
     Outcome out_;
-    const QString name_, example_, path_, journal_, fixed_;
+    // The name as given (a link's, whose lock the program takes) and the file it stands for.
+    const QString name_, example_, given_, path_, journal_, fixed_;
     QString backup_;
     std::unique_ptr<Lock> lock_;   // held to the end of the run
     FileStructure structure_{QString(), 0};
@@ -1349,9 +1528,12 @@ private:
     QSet<qint64> read_, refused_, damaged_, counts_;
     CountCheck count_;        // the comparison's
     // A journal a crash left: what it could not undo, the trees on those pages, the records there.
+    bool crashJournal_ = false;
     JournalCheck journalCheck_;
+    QSet<quint32> unsure_;    // pages that may keep what the unfinished commit wrote
     QSet<QString> untrusted_;
-    QSet<qint64> notUndone_;
+    QSet<qint64> notUndone_;  // the records on them
+    qint64 highestSettled_ = 0;
 };
 
 } // namespace

@@ -20,7 +20,7 @@ struct Outcome {
     qint64 kept = 0;          // rows copied into the rebuilt file
     // Records left out: those that could not be read, those a unique key refused (their values
     // were already held by a kept record) and those no key lists while the file's count agrees
-    // (they may have been deleted); -1: some, how many is unknown.
+    // (they may have been deleted); -1: how many is unknown, at least those of `lostNumbers`.
     qint64 lost = 0;
     // The numbers of the records left out, sorted: exactly those when there are `lost` of them,
     // else the numbers the keys still list that were not read.
