@@ -52,6 +52,14 @@ protected:
             {}, 30000);
     }
 
+    // The album's song titles by side and track.
+    static QStringList titlesOf(qint32 albumId) {
+        QStringList titles;
+        for (const QString &song : songsOf(albumId))
+            titles << song.section('|', 3, 3);
+        return titles;
+    }
+
     data::Record album;
     QString category;
     int refreshes = 0;
@@ -111,6 +119,37 @@ TEST_F(LookUp, TitlesBeyondLatin1ComeAtLevel6) {
         EXPECT_EQ(texts(lookUp()), QStringList());
         EXPECT_EQ(field(album, "Album"), title);
         EXPECT_EQ(songsOf(refused ? 7 : 6).value(0).section('|', 3, 3), title);
+    }
+}
+
+// Below level 6 a server writes Windows-1252; at level 6 UTF-8, where a stray byte is read so
+// without turning the rest of its value.
+TEST_F(LookUp, Windows1252AndStrayBytesAreReadAsTheServerMeantThem) {
+    struct Case {
+        const char *name;
+        bool level6;
+        QByteArray title, notes;
+        QString titleText, notesText;
+    };
+    const Case cases[] = {
+        {"level 1", false, "Don\x92t Stop \x96 Live", "\x93Quoted\x94 for \x80" "5",
+         QString::fromUtf8("Don\u2019t Stop \u2013 Live"), QString::fromUtf8("\u201cQuoted\u201d for \u20ac5")},
+        {"level 6", true, "ok \xc3\xa4 then bad \xff", "Fant\xc3\xa4sie \x96 Allegro",
+         QString::fromUtf8("ok \u00e4 then bad \u00ff"), QString::fromUtf8("Fant\u00e4sie \u2013 Allegro")},
+    };
+    qint32 id = 6;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.replies.clear();
+        scriptAnswer(
+            {readReply("DTITLE=Ensemble / " + c.title + "\r\nTTITLE0=" + c.title + "\r\nEXTD=" + c.notes + "\r\n")});
+        if (!c.level6)
+            refuseLevel6(server);
+        album = addAlbum(id, "Old Artist", QStringLiteral("Old Title %1").arg(id), 4, "My notes");
+        EXPECT_EQ(texts(lookUp()), QStringList());
+        EXPECT_EQ(field(album, "Album"), c.titleText);
+        EXPECT_EQ(field(album, "Notes"), c.notesText);
+        EXPECT_EQ(titlesOf(id++).value(0), c.titleText);
     }
 }
 
@@ -176,10 +215,7 @@ TEST_F(LookUp, AnswerCutOffThenReadAgainTakesTheSecondAlone) {
     EXPECT_EQ(texts(runAnswering([this] { TakeDiscLookupAnswer(album, category); })), QStringList());
     EXPECT_EQ(field(album, "Album"), QString::fromUtf8("CAF\u00c9\u00b7" "BAR"));
     EXPECT_EQ(field(album, "Notes"), "Whole notes");
-    QStringList titles;
-    for (const QString &song : songsOf(5))
-        titles << song.section('|', 3, 3);
-    EXPECT_EQ(titles, QStringList({"One", "Track 2", "Track 3"}));
+    EXPECT_EQ(titlesOf(5), QStringList({"One", "Track 2", "Track 3"}));
 }
 
 // "502" to "proto 6" is a server already at that level: its answer is UTF-8, read so also
@@ -290,15 +326,12 @@ TEST_F(LookUp, EscapesAreDecodedOnceAValueIsWholeAndControlsDropped) {
     const QByteArray nul(1, '\0');
     scriptAnswer({readReply("DTITLE=Back\\\\Sl" + nul + "ash / Two\\nLi\x01nes\x7f\r\nTTITLE0=Tab\\the\x1bre\r\n"
                             "TTITLE1=Split\\\r\nTTITLE1=nOver \\x\r\nTTITLE2=Pla" + nul + "in\t\r\n"
-                            "EXTD=Recorded on a\x9b bench.\\\r\nEXTD=nAll rights reserved.\x07\r\n")});
+                            "EXTD=Recorded on a\x9d bench.\\\r\nEXTD=nAll rights reserved.\x07\r\n")});
     EXPECT_EQ(texts(lookUp()), QStringList());
     EXPECT_EQ(field(album, "Artist"), "Back\\Slash");
     EXPECT_EQ(field(album, "Album"), "Two Lines");
     EXPECT_EQ(field(album, "Notes"), "Recorded on a bench.\nAll rights reserved.");
-    QStringList titles;
-    for (const QString &song : songsOf(5))
-        titles << song.section('|', 3, 3);
-    EXPECT_EQ(titles, QStringList({"Tab\there", "Split Over \\x", "Plain"}));
+    EXPECT_EQ(titlesOf(5), QStringList({"Tab\there", "Split Over \\x", "Plain"}));
 }
 
 // The reading's messages: each stops the look-up before the agent is started, with the album,
