@@ -65,13 +65,19 @@ protected:
     int refreshes = 0;
 };
 
+// Lines may end in CR alone as well (but the one before the "." line, which the agent looks for).
 TEST_F(LookUp, AnswerInUtf8OrLatin1FillsAlbumAndSongs) {
+    QByteArray crOnly = kUtf8Entry;
+    crOnly.replace("\r\n", "\r").chop(1);
+    crOnly += "\r\n";
+    const std::pair<const char *, QByteArray> entries[] = {
+        {"UTF-8", kUtf8Entry}, {"Latin-1", kLatin1Entry}, {"CR", crOnly}};
     int lookUps = 0;
-    for (const QByteArray &entry : {kUtf8Entry, kLatin1Entry}) {
-        SCOPED_TRACE(entry == kUtf8Entry ? "UTF-8" : "Latin-1");
+    for (const auto &[name, entry] : entries) {
+        SCOPED_TRACE(name);
         server.replies.clear();
         scriptAnswer({readReply(entry)});
-        const qint32 id = entry == kUtf8Entry ? 6 : 7;
+        const qint32 id = 6 + lookUps;
         album = addAlbum(id, "Old Artist", QStringLiteral("Old Title %1").arg(id), 4, "My notes");
         refreshes = 0;
         ++lookUps;
