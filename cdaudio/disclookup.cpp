@@ -136,8 +136,9 @@ public:
         }
     }
 
-    // An entry began and its "." line never came.
-    bool incomplete() const { return started_ && !complete_; }
+    // A read was asked and its answer did not come whole: cut before its first line ended (the
+    // agent logs whole lines only), or before its "." line.
+    bool incomplete() const { return expect_ == Expect::ReadReply || (started_ && !complete_); }
 
     // Album first, so that songs added for new tracks take its artist and category.
     void apply(data::Record &album) const {

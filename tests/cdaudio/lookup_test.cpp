@@ -179,6 +179,7 @@ TEST_F(LookUp, AnswerCutOffIsNotTaken) {
     };
     const Case cases[] = {
         {"cut", {start}, true, 20},
+        {"cut in its first line", {header.left(30)}, true, 20},
         {"flood", flood, false, 20},
         {"slow, then Exit", {start, "TTITLE1=nes\r\n.\r\n"}, false, 600000},
     };
