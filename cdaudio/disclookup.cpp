@@ -147,9 +147,8 @@ public:
         withAlbumBuffer(album, [&] {
             if (entry_.discTitle)
                 applyDiscTitle(unescaped(*entry_.discTitle, QLatin1Char(' ')));
-            // The notes are replaced only when an answer has some: without them the user's stay.
-            if (entry_.hasNotes)
-                ALB.Notes = unescaped(textOf(entry_.notes), QLatin1Char('\n'));
+            // A whole answer's notes replace the album's, none when it has no "EXTD=" line.
+            ALB.Notes = unescaped(textOf(entry_.notes), QLatin1Char('\n'));
         });
         applyTrackTitles(album);
     }
@@ -161,7 +160,6 @@ private:
         int level = 1;   // the protocol level it came at
         std::optional<QString> discTitle;
         QByteArray notes;   // as the answer wrote them, escapes and all
-        bool hasNotes = false;
         // The last title of each track: each song is written once, whatever the lines.
         std::map<int, EntryLine> titles;
     };
@@ -191,7 +189,6 @@ private:
                 --kept;
             entry_.notes.truncate(kept);
             entry_.notes += e.raw;
-            entry_.hasNotes = true;
         } else if (e.keyword == kDTitle) {
             entry_.discTitle = textOf(e.raw);
         } else {

@@ -254,8 +254,8 @@ TEST_F(LookUp, MoreTitlesThanTracksAddsNewTracksAfterAWarning) {
                                        QStringLiteral("2|2|Two|Second|%1").arg(kThreeTrackTimes[1]),
                                        QStringLiteral("2|3|Various|Third|%1").arg(kThreeTrackTimes[2]),
                                        "2|4|Four|Fourth|0", "2|5|Various|Fifth|0"}));
-    // No answer's EXTD line: the user's notes stay.
-    EXPECT_EQ(field(album, "Notes"), "My notes");
+    // A whole answer's notes replace the album's, none when it has no EXTD line.
+    EXPECT_EQ(field(album, "Notes"), "");
 }
 
 TEST_F(LookUp, NoMatchKeepsNotesCategoryAndTrackTitles) {
