@@ -4,6 +4,8 @@
 #include "cdaudio/readcompactdisc.h"
 #include "core/datafiles.h"
 #include "core/programsettings.h"
+#include "runtime/data/driver.h"
+#include "runtime/data/transaction.h"
 #include "runtime/mci/mci.h"
 #include "runtime/settings/profile.h"
 #include "runtime/threads/scheduler.h"
@@ -256,6 +258,44 @@ TEST_F(LookUp, MoreTitlesThanTracksAddsNewTracksAfterAWarning) {
                                        "2|4|Four|Fourth|0", "2|5|Various|Fifth|0"}));
     // A whole answer's notes replace the album's, none when it has no EXTD line.
     EXPECT_EQ(field(album, "Notes"), "");
+}
+
+// A second answer replaces the first, notes included when it has none; one whose song write is
+// refused is told, and nothing of it is taken.
+TEST_F(LookUp, ASecondAnswerIsTakenWholeOrNotAtAll) {
+    scriptAnswer({readReply(kUtf8Entry)});
+    EXPECT_EQ(texts(lookUp()), QStringList());
+    const QString firstNotes = QString::fromUtf8("Inspelad i G\u00e4vle");
+    EXPECT_EQ(field(album, "Notes"), firstNotes);
+    const QStringList firstSongs = songsOf(5);
+
+    const auto onSongs = [](const QString &sql) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(MUS.name().toUtf8().constData(), &db), SQLITE_OK);
+        data::registerCollation(db);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    onSongs(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON records WHEN NEW.%1 = 'Refused' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")
+                .arg(data::DataFile::columnName(MUS.structure().fields()[size_t(MUS.Title.index())])));
+    server.replies.clear();
+    scriptAnswer({readReply("DTITLE=Second / Answer\r\nTTITLE0=One\r\nTTITLE1=Refused\r\nTTITLE2=Three\r\n")});
+    const std::vector<ShownMessage> shown = lookUp();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Process PUT Error");
+    EXPECT_TRUE(shown[0].text.startsWith("An error was experienced when making changes to the Tunebank file.  Error: "))
+        << shown[0].text.toStdString();
+    EXPECT_FALSE(data::inTransaction());
+    EXPECT_EQ(field(album, "Album"), QString::fromUtf8("Sj\u00f6n \u00d6ver"));
+    EXPECT_EQ(field(album, "Notes"), firstNotes);
+    EXPECT_EQ(songsOf(5), firstSongs);
+
+    onSongs(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_EQ(texts(lookUp()), QStringList());
+    EXPECT_EQ(field(album, "Album"), "Answer");
+    EXPECT_EQ(field(album, "Notes"), "");
+    EXPECT_EQ(titlesOf(5), QStringList({"One", "Refused", "Three"}));
 }
 
 TEST_F(LookUp, NoMatchKeepsNotesCategoryAndTrackTitles) {
