@@ -245,6 +245,41 @@ TEST_F(LookUp, ServerAlreadyAtLevel6AnswersInUtf8) {
     EXPECT_EQ(songsOf(5).value(0).section('|', 3, 3), QString::fromUtf8("Fant\u00e4sie"));
 }
 
+// However many lines an answer has, each song is written once, all in one transaction.
+TEST_F(LookUp, ALongAnswerWritesEachSongOnce) {
+    for (int track = 1; track <= 3; ++track)
+        cataloguetest::addSong(40 + track, QStringLiteral("Track %1").arg(track), 5, 0, track);
+    QByteArray log = "proto 6\r\n201 OK, protocol version now: 6\r\ncddb read rock 1b031e03\r\n"
+                     "210 rock 1b031e03 CD database entry follows (until terminating `.')\r\n";
+    for (int take = 1; take <= 1000; ++take)
+        for (const QByteArray track : {"0", "1", "2"})
+            log += "TTITLE" + track + "=Take " + QByteArray::number(take) + "\r\n"
+                   "TTITLE" + track + "=, track " + track + "\r\n";
+    QFile file(QStringLiteral("cddb_log.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(log + ".\r\n") > 0);
+    file.close();
+    struct Writes {
+        int rows = 0;
+        int outsideTransaction = 0;
+    } writes;
+    sqlite3_update_hook(
+        data::driver::db(),
+        [](void *w, int, const char *, const char *table, sqlite3_int64) {
+            if (qstrcmp(table, "records") != 0)
+                return;
+            ++static_cast<Writes *>(w)->rows;
+            if (sqlite3_get_autocommit(data::driver::db()))
+                ++static_cast<Writes *>(w)->outsideTransaction;
+        },
+        &writes);
+    const std::vector<ShownMessage> shown = runAnswering([this] { TakeDiscLookupAnswer(album, category); });
+    sqlite3_update_hook(data::driver::db(), nullptr, nullptr);
+    EXPECT_EQ(texts(shown), QStringList());
+    EXPECT_EQ(writes.rows, 3);
+    EXPECT_EQ(writes.outsideTransaction, 0);
+    EXPECT_EQ(titlesOf(5), QStringList({"Take 1000, track 0", "Take 1000, track 1", "Take 1000, track 2"}));
+}
+
 TEST_F(LookUp, MoreTitlesThanTracksAddsNewTracksAfterAWarning) {
     scriptAnswer({readReply(kFiveTitleEntry)});
     GLO.Side = 2;
