@@ -4,6 +4,8 @@
 #include "core/datafiles.h"
 #include "core/fileaccess.h"
 #include "core/programsettings.h"
+#include "core/referentialintegrity.h"
+#include "core/standardwarnings.h"
 #include "runtime/data/errors.h"
 #include "runtime/data/transaction.h"
 #include "runtime/process/process.h"
@@ -136,21 +138,22 @@ public:
         }
     }
 
-    // An entry began and its "." line never came.
-    bool incomplete() const { return started_ && !complete_; }
+    // A read was asked and its answer did not come whole: cut before its first line ended (the
+    // agent logs whole lines only), or before its "." line.
+    bool incomplete() const { return expect_ == Expect::ReadReply || (started_ && !complete_); }
 
-    // Album first, so that songs added for new tracks take its artist and category.
-    void apply(data::Record &album) const {
+    // Album first, so that songs added for new tracks take its artist and category. False when
+    // the songs could not all be written: none were, and the album is to be left as it was.
+    bool apply(data::Record &album) const {
         if (!complete_)
-            return;
+            return true;
         withAlbumBuffer(album, [&] {
             if (entry_.discTitle)
                 applyDiscTitle(unescaped(*entry_.discTitle, QLatin1Char(' ')));
-            // The notes are replaced only when an answer has some: without them the user's stay.
-            if (entry_.hasNotes)
-                ALB.Notes = unescaped(textOf(entry_.notes), QLatin1Char('\n'));
+            // A whole answer's notes replace the album's, none when it has no "EXTD=" line.
+            ALB.Notes = unescaped(textOf(entry_.notes), QLatin1Char('\n'));
         });
-        applyTrackTitles(album);
+        return applyTrackTitles(album);
     }
 
 private:
@@ -160,7 +163,6 @@ private:
         int level = 1;   // the protocol level it came at
         std::optional<QString> discTitle;
         QByteArray notes;   // as the answer wrote them, escapes and all
-        bool hasNotes = false;
         // The last title of each track: each song is written once, whatever the lines.
         std::map<int, EntryLine> titles;
     };
@@ -190,7 +192,6 @@ private:
                 --kept;
             entry_.notes.truncate(kept);
             entry_.notes += e.raw;
-            entry_.hasNotes = true;
         } else if (e.keyword == kDTitle) {
             entry_.discTitle = textOf(e.raw);
         } else {
@@ -217,19 +218,24 @@ private:
     // A title is one line: a line break in it becomes a blank.
     static QString titleText(const EntryLine &e) { return unescaped(e.value, QLatin1Char(' ')); }
 
-    void applyTrackTitles(data::Record &album) const {
+    // The songs are written in one transaction (a commit each would wait for the disk a hundred
+    // times): all of them or, told, none.
+    bool applyTrackTitles(data::Record &album) const {
         qint32 albumId = 0;
         withAlbumBuffer(album, [&] { albumId = ALB.AlbumID; });
         // Songs of no album would be nobody's.
         if (albumId == 0 || entry_.titles.empty())
-            return;
+            return true;
         // Told before the writes, which no message box may hold up.
         for (const auto &[track, e] : entry_.titles)
             if (!findTrackSong(albumId, track))
                 message(QStringLiteral("New track %1: %2=%3").arg(track).arg(e.keyword, titleText(e)),
                         QStringLiteral("Warning"), MessageIcon::Exclamation);
-        // Together: a commit of each song's own would wait for the disk a hundred times.
-        const bool together = data::beginTransaction(2, {&MUS});
+        if (!data::beginTransaction(2, {&MUS})) {
+            ShowStandardWarning(34, QStringLiteral("Update"), MUS.label());
+            return false;
+        }
+        bool written = true;
         withAlbumBuffer(album, [&] {
             for (const auto &[track, e] : entry_.titles) {
                 const bool exists = findTrackSong(albumId, track);
@@ -239,16 +245,25 @@ private:
                 const auto parts = splitArtist(value);
                 MUS.Title = parts ? parts->second : value;
                 MUS.Artist = parts ? parts->first : ALB.Artist.str();
-                // A song that cannot be written keeps its title; the others are written all the same.
-                if (exists)
-                    MUS.put();
-                else
-                    MUS.add();
+                if (!(exists ? MUS.put() : MUS.add())) {
+                    written = false;
+                    return;
+                }
             }
         });
-        if (together && !data::commitTransaction())
-            message(QStringLiteral("Error updating song database - ") + data::shownErrorText(), kErrorTitle,
-                    MessageIcon::Exclamation);
+        if (!written) {
+            SaveErrorAndRollBack();
+            ShowStandardWarning(31, QStringLiteral("Put"), MUS.label());
+            return false;
+        }
+        if (!data::commitTransaction()) {
+            const QString error = data::shownErrorText();
+            if (data::inTransaction())
+                data::rollbackTransaction();
+            message(QStringLiteral("Error updating song database - ") + error, kErrorTitle, MessageIcon::Exclamation);
+            return false;
+        }
+        return true;
     }
 
     Expect expect_ = Expect::Command;
@@ -295,9 +310,14 @@ void TakeDiscLookupAnswer(data::Record &album, QString &category) {
                 QStringLiteral("Warning"), MessageIcon::Exclamation);
         return;
     }
+    const data::Record before = album;
+    const QString categoryBefore = category;
     takeCategory(album, category);
     FilesInUse songs{&MUS};
-    answer.apply(album);
+    if (!answer.apply(album)) {
+        album = before;
+        category = categoryBefore;
+    }
 }
 
 namespace {

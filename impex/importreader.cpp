@@ -92,7 +92,7 @@ bool readFileLine(ImportTransfer &t, FileLine &out) {
             raw.clear();
         }
     }
-    out.endsInReturn = t.file.endedInReturn();
+    out.lineEnd = t.file.lineEnd();
     if (raw.contains('\0'))
         raw.replace(QByteArrayView("\0", 1), QByteArrayView());
     const qsizetype clipped = clippedSize(raw);
@@ -152,12 +152,11 @@ int ImportReadLine(ImportTransfer &t) {
         // The break kept as the file wrote it.
         QString joined = t.record;
         int blanks = line.endBlanks;
-        bool returnEnded = line.endsInReturn;
+        QLatin1StringView lineEnd = line.lineEnd;
         size_t tried = 0;
         size_t used = 0;
         while (open >= 0) {
             const FileLine *next = peekLine(t, tried);
-            const QLatin1StringView lineEnd = returnEnded ? QLatin1StringView("\r\n") : QLatin1StringView("\n");
             if (!next || next->tooLong ||
                 joined.size() + blanks + lineEnd.size() + next->text.size() > kImportLineSize)
                 break;
@@ -166,7 +165,7 @@ int ImportReadLine(ImportTransfer &t) {
             joined += lineEnd;
             joined += next->text;
             blanks = next->endBlanks;
-            returnEnded = next->endsInReturn;
+            lineEnd = next->lineEnd;
             ++tried;
             const qsizetype q = closingQuote(joined, from);
             if (q < 0)

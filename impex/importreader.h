@@ -23,7 +23,7 @@ struct FileLine {
     qint64 number = 0;
     bool tooLong = false;
     int endBlanks = 0;         // those blanks: a quoted field going on to the next line keeps them
-    bool endsInReturn = false; // "\r\n" ends it, not "\n"
+    QLatin1StringView lineEnd; // what ended it in the file
 };
 
 // What the import could not keep of the values one column gave one song field.

@@ -150,6 +150,8 @@ void TextFile::close() {
     file_.reset();
     decoded_.reset();
     pending_.clear();
+    ahead_.clear();
+    aheadAt_ = 0;
     unwritten_.clear();
     raw_.clear();
 }
@@ -158,6 +160,8 @@ void TextFile::set() {
     clearError();
     readPos_ = 0;
     pending_.clear();
+    ahead_.clear();
+    aheadAt_ = 0;
     if (file_)
         input().seek(0);
 }
@@ -182,7 +186,69 @@ QByteArray readWholeLine(QIODevice &in, QByteArray &buffer) {
     return QByteArray(buffer.constData(), used);
 }
 
+// Where the first line end (CR or LF) lies, -1 when there is none.
+qsizetype firstLineEnd(QByteArrayView bytes) {
+    const char *end = std::find_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
+    return end == bytes.end() ? -1 : end - bytes.begin();
+}
+
 } // namespace
+
+bool TextFile::readLine(QByteArray &raw) {
+    QIODevice &in = input();
+    // Only after a write moved it: a seek per line costs a system call and the read buffer.
+    if (in.pos() != readPos_ + ahead().size()) {
+        in.seek(readPos_);
+        ahead_.clear();
+        aheadAt_ = 0;
+    }
+    // The input is read a line to its LF at a time; a line a lone CR ends leaves the rest ahead.
+    // A CR that ends what was read may be the first half of a CR LF.
+    qsizetype end;
+    bool failed = false;
+    while ((end = firstLineEnd(ahead())) < 0 || (ahead()[end] == '\r' && end + 1 == ahead().size())) {
+        if (in.atEnd())
+            break;
+        const QByteArray more = readWholeLine(in, lineBuffer_);
+        if (more.isEmpty()) {
+            failed = file_->error() != QFileDevice::NoError;
+            break;
+        }
+        ahead_.remove(0, aheadAt_);
+        aheadAt_ = 0;
+        ahead_ += more;
+    }
+    const QByteArrayView rest = ahead();
+    if (rest.isEmpty()) {
+        if (failed)
+            setDriverError(int(file_->error()), file_->errorString(), label_);
+        else
+            setError(RecordNotAvailable, label_);
+        return false;
+    }
+    const qsizetype size = end < 0 ? rest.size() : end;
+    if (end < 0)
+        lineEnd_ = {};
+    else if (rest[end] == '\n')
+        lineEnd_ = QLatin1StringView("\n");
+    else if (end + 1 < rest.size() && rest[end + 1] == '\n')
+        lineEnd_ = QLatin1StringView("\r\n");
+    else
+        lineEnd_ = QLatin1StringView("\r");
+    const qsizetype endSize = lineEnd_.size();
+    readPos_ += size + endSize;
+    if (size + endSize == rest.size()) {
+        // The usual line: all that was read, taken without a copy.
+        raw = aheadAt_ == 0 ? std::move(ahead_) : rest.toByteArray();
+        raw.truncate(size);
+        ahead_.clear();
+        aheadAt_ = 0;
+    } else {
+        raw = rest.first(size).toByteArray();
+        aheadAt_ += size + endSize;
+    }
+    return true;
+}
 
 bool TextFile::next() {
     clearError();
@@ -195,26 +261,8 @@ bool TextFile::next() {
         raw = pending_;
         pending_.clear();
     } else {
-        QIODevice &in = input();
-        // Only after a write moved it: a seek per line costs a system call and the read buffer.
-        if (in.pos() != readPos_)
-            in.seek(readPos_);
-        if (in.atEnd()) {
-            setError(RecordNotAvailable, label_);
+        if (!readLine(raw))
             return false;
-        }
-        raw = readWholeLine(in, lineBuffer_);
-        if (raw.isEmpty() && file_->error() != QFileDevice::NoError) {
-            setDriverError(int(file_->error()), file_->errorString(), label_);
-            return false;
-        }
-        readPos_ += raw.size();
-        const bool ended = raw.endsWith('\n');
-        if (ended)
-            raw.chop(1);
-        endedInReturn_ = ended && raw.endsWith('\r');
-        if (raw.endsWith('\r'))
-            raw.chop(1);
     }
     const int len = recordLength();
     if (raw.size() > len && !wholeLines_) {

@@ -3,8 +3,8 @@
 // comma-delimited transfer files). A record is one line: the declared text fields side by side,
 // each padded to its size, trailing blanks of the line dropped when written. A line longer
 // than the record is delivered in record-sized pieces, so nothing is lost (unless whole lines are
-// asked for). Lines end in "\n"
-// ("\r\n" is read too). Text is UTF-8, and sizes are in bytes: a field or piece ends before a
+// asked for). Lines are written ending in "\n"
+// and read ending in "\n", "\r\n" or "\r" alone. Text is UTF-8, and sizes are in bytes: a field or piece ends before a
 // character that does not fit whole, which then begins the next one. A file opened for reading
 // only that begins with a UTF-16 byte order mark (either order) is decoded whole as it opens and
 // read as UTF-8 from then on, its size that of the UTF-8.
@@ -74,8 +74,8 @@ public:
     void setWholeLines(bool whole) { wholeLines_ = whole; }
     // The bytes the last next() read (one line, or one piece of it), as the file holds them.
     const QByteArray &rawLine() const { return raw_; }
-    // Whether the line last read ended in "\r\n" rather than "\n".
-    bool endedInReturn() const { return endedInReturn_; }
+    // What ended the line last read: "\n", "\r\n", "\r", or nothing at the end of the file.
+    QLatin1StringView lineEnd() const { return lineEnd_; }
 
     QString line() const;         // the buffer as one line (fields padded, end clipped)
     QByteArray lineBytes() const; // the same in UTF-8
@@ -88,6 +88,9 @@ private:
     void decodeUtf16();
     // Appends the unwritten lines to the file: all or, after a failure, none of them.
     bool writeOut();
+    // The next line from the input, without its end; false at the end of the input or on an error.
+    bool readLine(QByteArray &raw);
+    QByteArrayView ahead() const { return QByteArrayView(ahead_).sliced(aheadAt_); }
 
     QString name_;
     std::unique_ptr<QFile> file_;
@@ -95,11 +98,14 @@ private:
     qint64 readPos_ = 0;
     QByteArray pending_;          // the rest of an over-long line
     QByteArray lineBuffer_;       // reused from line to line
+    // Read from the input past the line taken (a lone CR ended it), from aheadAt_ on.
+    QByteArray ahead_;
+    qsizetype aheadAt_ = 0;
     QByteArray unwritten_;        // lines added and not yet written
     QByteArray raw_;
     int writeBlock_ = 0;
     bool wholeLines_ = false;
-    bool endedInReturn_ = false;
+    QLatin1StringView lineEnd_;
 };
 
 } // namespace tbk::data

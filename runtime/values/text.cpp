@@ -112,25 +112,80 @@ constexpr char16_t kWindows1252[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+QChar windows1252(uchar byte) {
+    return byte >= 0x80 && byte < 0xA0 ? QChar(kWindows1252[byte - 0x80]) : QChar(char16_t(byte));
+}
+
+// The size of the valid UTF-8 character that starts at `at`, 0 when none does there (a stray
+// byte, a cut, an overlong form, a surrogate, a value past U+10FFFF).
+int utf8CharSize(QByteArrayView bytes, qsizetype at) {
+    const uchar lead = uchar(bytes[at]);
+    int size;
+    uchar low = 0x80, high = 0xBF;   // the second byte's range
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + size > bytes.size())
+        return 0;
+    for (int i = 1; i < size; ++i) {
+        const uchar b = uchar(bytes[at + i]);
+        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF))
+            return 0;
+    }
+    return size;
+}
+
 } // namespace
 
-QString fromUtf8OrLatin1(const QByteArray &bytes) {
-    std::optional<QString> text = validUtf8(bytes);
-    return text ? *text : QString::fromLatin1(bytes);
+QString fromWindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = windows1252(uchar(bytes[i]));
+    return text;
 }
 
 QString fromUtf8OrWindows1252(const QByteArray &bytes) {
-    if (std::optional<QString> text = validUtf8(bytes))
-        return *text;
-    QString text = QString::fromLatin1(bytes);
-    for (QChar &c : text)
-        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
-            c = QChar(kWindows1252[c.unicode() - 0x80]);
+    std::optional<QString> text = validUtf8(bytes);
+    return text ? *text : fromWindows1252(bytes);
+}
+
+QString fromUtf8WithStrayBytes(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype run = 0;   // where the valid UTF-8 not yet taken begins
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int size = utf8CharSize(bytes, i);
+        if (size > 0) {
+            i += size;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(run, i - run));
+        text += windows1252(uchar(bytes[i]));
+        run = ++i;
+    }
+    text += QString::fromUtf8(bytes.sliced(run));
     return text;
 }
 
 QString fromCddbLevel(const QByteArray &bytes, int level) {
-    return level >= 6 ? fromUtf8OrLatin1(bytes) : QString::fromLatin1(bytes);
+    return level >= 6 ? fromUtf8WithStrayBytes(bytes) : fromWindows1252(bytes);
 }
 
 int cddbLevelAfterProto6(const QByteArray &reply) {

@@ -37,14 +37,18 @@ Int numberInRange(double d) {
 }
 // True when the whole text, blanks around it aside, is a number.
 bool isNumericText(const QString &s);
-// Bytes from elsewhere (a server, a file another program wrote): UTF-8 when they are valid
-// UTF-8, else Latin-1, which older CD database servers send.
-QString fromUtf8OrLatin1(const QByteArray &bytes);
-// The same with Windows-1252 for Latin-1, which files of older desktop programs hold: every byte
-// is a character, so nothing becomes a replacement character that the bytes do not hold.
+// Bytes from elsewhere in Windows-1252, which older desktop programs and older CD database
+// servers write: every byte is a character, so nothing becomes a replacement character that the
+// bytes do not hold.
+QString fromWindows1252(QByteArrayView bytes);
+// UTF-8 when the bytes are valid UTF-8, else all of them Windows-1252: a file is written in the
+// one or the other, and a Windows-1252 text may hold byte pairs that would pass for UTF-8.
 QString fromUtf8OrWindows1252(const QByteArray &bytes);
-// A CD database server's line at the protocol level it speaks: from level 6 on UTF-8 (a line
-// that is no valid UTF-8 is taken as Latin-1 rather than lost), below it Latin-1.
+// UTF-8 where the bytes are UTF-8, and each byte that is no part of a valid UTF-8 character
+// Windows-1252: a text meant as UTF-8 with a stray byte in it loses neither.
+QString fromUtf8WithStrayBytes(QByteArrayView bytes);
+// A CD database server's text at the protocol level it speaks: from level 6 on UTF-8 (a stray
+// byte read as Windows-1252), below it Windows-1252.
 QString fromCddbLevel(const QByteArray &bytes, int level);
 // The level a CD database server speaks after its reply to "proto 6": 6 when it took it up or
 // was at it already ("502"), else 1.

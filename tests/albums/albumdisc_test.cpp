@@ -94,7 +94,7 @@ TEST_F(AlbumDiscTest, ReadAndLookUpWriteTheAnswerInLatin1WithTheAlbum) {
 }
 
 // More titles than tracks: each extra one is told and added on the chosen side; an answer
-// without notes leaves the user's.
+// without notes replaces the user's with none.
 TEST_F(AlbumDiscTest, ExtraTitlesBecomeNewTracksOnTheChosenSide) {
     scriptAnswer({readReply(kFiveTitleEntry)});
     auto c = openAlbumForm(ChangeRecord, [] { readAlbum(5); });
@@ -112,7 +112,7 @@ TEST_F(AlbumDiscTest, ExtraTitlesBecomeNewTracksOnTheChosenSide) {
     const tbk::data::Record album = readAlbum(5);
     EXPECT_EQ(field(album, "Artist"), "Various");
     EXPECT_EQ(field(album, "Album"), "Sampler");
-    EXPECT_EQ(field(album, "Notes"), "My notes");
+    EXPECT_EQ(field(album, "Notes"), "");
     EXPECT_EQ(songsOf(5), QStringList({"2|1|One|First|" + trackTime(1), "2|2|Two|Second|" + trackTime(2),
                                        "2|3|Various|Third|" + trackTime(3), "2|4|Four|Fourth|0", "2|5|Various|Fifth|0"}));
 }

@@ -4,6 +4,8 @@
 #include "cdaudio/readcompactdisc.h"
 #include "core/datafiles.h"
 #include "core/programsettings.h"
+#include "runtime/data/driver.h"
+#include "runtime/data/transaction.h"
 #include "runtime/mci/mci.h"
 #include "runtime/settings/profile.h"
 #include "runtime/threads/scheduler.h"
@@ -52,18 +54,32 @@ protected:
             {}, 30000);
     }
 
+    // The album's song titles by side and track.
+    static QStringList titlesOf(qint32 albumId) {
+        QStringList titles;
+        for (const QString &song : songsOf(albumId))
+            titles << song.section('|', 3, 3);
+        return titles;
+    }
+
     data::Record album;
     QString category;
     int refreshes = 0;
 };
 
+// Lines may end in CR alone as well (but the one before the "." line, which the agent looks for).
 TEST_F(LookUp, AnswerInUtf8OrLatin1FillsAlbumAndSongs) {
+    QByteArray crOnly = kUtf8Entry;
+    crOnly.replace("\r\n", "\r").chop(1);
+    crOnly += "\r\n";
+    const std::pair<const char *, QByteArray> entries[] = {
+        {"UTF-8", kUtf8Entry}, {"Latin-1", kLatin1Entry}, {"CR", crOnly}};
     int lookUps = 0;
-    for (const QByteArray &entry : {kUtf8Entry, kLatin1Entry}) {
-        SCOPED_TRACE(entry == kUtf8Entry ? "UTF-8" : "Latin-1");
+    for (const auto &[name, entry] : entries) {
+        SCOPED_TRACE(name);
         server.replies.clear();
         scriptAnswer({readReply(entry)});
-        const qint32 id = entry == kUtf8Entry ? 6 : 7;
+        const qint32 id = 6 + lookUps;
         album = addAlbum(id, "Old Artist", QStringLiteral("Old Title %1").arg(id), 4, "My notes");
         refreshes = 0;
         ++lookUps;
@@ -114,6 +130,37 @@ TEST_F(LookUp, TitlesBeyondLatin1ComeAtLevel6) {
     }
 }
 
+// Below level 6 a server writes Windows-1252; at level 6 UTF-8, where a stray byte is read so
+// without turning the rest of its value.
+TEST_F(LookUp, Windows1252AndStrayBytesAreReadAsTheServerMeantThem) {
+    struct Case {
+        const char *name;
+        bool level6;
+        QByteArray title, notes;
+        QString titleText, notesText;
+    };
+    const Case cases[] = {
+        {"level 1", false, "Don\x92t Stop \x96 Live", "\x93Quoted\x94 for \x80" "5",
+         QString::fromUtf8("Don\u2019t Stop \u2013 Live"), QString::fromUtf8("\u201cQuoted\u201d for \u20ac5")},
+        {"level 6", true, "ok \xc3\xa4 then bad \xff", "Fant\xc3\xa4sie \x96 Allegro",
+         QString::fromUtf8("ok \u00e4 then bad \u00ff"), QString::fromUtf8("Fant\u00e4sie \u2013 Allegro")},
+    };
+    qint32 id = 6;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.replies.clear();
+        scriptAnswer(
+            {readReply("DTITLE=Ensemble / " + c.title + "\r\nTTITLE0=" + c.title + "\r\nEXTD=" + c.notes + "\r\n")});
+        if (!c.level6)
+            refuseLevel6(server);
+        album = addAlbum(id, "Old Artist", QStringLiteral("Old Title %1").arg(id), 4, "My notes");
+        EXPECT_EQ(texts(lookUp()), QStringList());
+        EXPECT_EQ(field(album, "Album"), c.titleText);
+        EXPECT_EQ(field(album, "Notes"), c.notesText);
+        EXPECT_EQ(titlesOf(id++).value(0), c.titleText);
+    }
+}
+
 // An answer without its "." line (the server gone, the agent's limit reached, the user's Exit
 // while a slow server sends) is none: the album, its songs and its category stay as they were.
 TEST_F(LookUp, AnswerCutOffIsNotTaken) {
@@ -134,6 +181,7 @@ TEST_F(LookUp, AnswerCutOffIsNotTaken) {
     };
     const Case cases[] = {
         {"cut", {start}, true, 20},
+        {"cut in its first line", {header.left(30)}, true, 20},
         {"flood", flood, false, 20},
         {"slow, then Exit", {start, "TTITLE1=nes\r\n.\r\n"}, false, 600000},
     };
@@ -176,10 +224,7 @@ TEST_F(LookUp, AnswerCutOffThenReadAgainTakesTheSecondAlone) {
     EXPECT_EQ(texts(runAnswering([this] { TakeDiscLookupAnswer(album, category); })), QStringList());
     EXPECT_EQ(field(album, "Album"), QString::fromUtf8("CAF\u00c9\u00b7" "BAR"));
     EXPECT_EQ(field(album, "Notes"), "Whole notes");
-    QStringList titles;
-    for (const QString &song : songsOf(5))
-        titles << song.section('|', 3, 3);
-    EXPECT_EQ(titles, QStringList({"One", "Track 2", "Track 3"}));
+    EXPECT_EQ(titlesOf(5), QStringList({"One", "Track 2", "Track 3"}));
 }
 
 // "502" to "proto 6" is a server already at that level: its answer is UTF-8, read so also
@@ -200,6 +245,41 @@ TEST_F(LookUp, ServerAlreadyAtLevel6AnswersInUtf8) {
     EXPECT_EQ(songsOf(5).value(0).section('|', 3, 3), QString::fromUtf8("Fant\u00e4sie"));
 }
 
+// However many lines an answer has, each song is written once, all in one transaction.
+TEST_F(LookUp, ALongAnswerWritesEachSongOnce) {
+    for (int track = 1; track <= 3; ++track)
+        cataloguetest::addSong(40 + track, QStringLiteral("Track %1").arg(track), 5, 0, track);
+    QByteArray log = "proto 6\r\n201 OK, protocol version now: 6\r\ncddb read rock 1b031e03\r\n"
+                     "210 rock 1b031e03 CD database entry follows (until terminating `.')\r\n";
+    for (int take = 1; take <= 1000; ++take)
+        for (const QByteArray track : {"0", "1", "2"})
+            log += "TTITLE" + track + "=Take " + QByteArray::number(take) + "\r\n"
+                   "TTITLE" + track + "=, track " + track + "\r\n";
+    QFile file(QStringLiteral("cddb_log.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(log + ".\r\n") > 0);
+    file.close();
+    struct Writes {
+        int rows = 0;
+        int outsideTransaction = 0;
+    } writes;
+    sqlite3_update_hook(
+        data::driver::db(),
+        [](void *w, int, const char *, const char *table, sqlite3_int64) {
+            if (qstrcmp(table, "records") != 0)
+                return;
+            ++static_cast<Writes *>(w)->rows;
+            if (sqlite3_get_autocommit(data::driver::db()))
+                ++static_cast<Writes *>(w)->outsideTransaction;
+        },
+        &writes);
+    const std::vector<ShownMessage> shown = runAnswering([this] { TakeDiscLookupAnswer(album, category); });
+    sqlite3_update_hook(data::driver::db(), nullptr, nullptr);
+    EXPECT_EQ(texts(shown), QStringList());
+    EXPECT_EQ(writes.rows, 3);
+    EXPECT_EQ(writes.outsideTransaction, 0);
+    EXPECT_EQ(titlesOf(5), QStringList({"Take 1000, track 0", "Take 1000, track 1", "Take 1000, track 2"}));
+}
+
 TEST_F(LookUp, MoreTitlesThanTracksAddsNewTracksAfterAWarning) {
     scriptAnswer({readReply(kFiveTitleEntry)});
     GLO.Side = 2;
@@ -211,8 +291,46 @@ TEST_F(LookUp, MoreTitlesThanTracksAddsNewTracksAfterAWarning) {
                                        QStringLiteral("2|2|Two|Second|%1").arg(kThreeTrackTimes[1]),
                                        QStringLiteral("2|3|Various|Third|%1").arg(kThreeTrackTimes[2]),
                                        "2|4|Four|Fourth|0", "2|5|Various|Fifth|0"}));
-    // No answer's EXTD line: the user's notes stay.
-    EXPECT_EQ(field(album, "Notes"), "My notes");
+    // A whole answer's notes replace the album's, none when it has no EXTD line.
+    EXPECT_EQ(field(album, "Notes"), "");
+}
+
+// A second answer replaces the first, notes included when it has none; one whose song write is
+// refused is told, and nothing of it is taken.
+TEST_F(LookUp, ASecondAnswerIsTakenWholeOrNotAtAll) {
+    scriptAnswer({readReply(kUtf8Entry)});
+    EXPECT_EQ(texts(lookUp()), QStringList());
+    const QString firstNotes = QString::fromUtf8("Inspelad i G\u00e4vle");
+    EXPECT_EQ(field(album, "Notes"), firstNotes);
+    const QStringList firstSongs = songsOf(5);
+
+    const auto onSongs = [](const QString &sql) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(MUS.name().toUtf8().constData(), &db), SQLITE_OK);
+        data::registerCollation(db);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    onSongs(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON records WHEN NEW.%1 = 'Refused' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")
+                .arg(data::DataFile::columnName(MUS.structure().fields()[size_t(MUS.Title.index())])));
+    server.replies.clear();
+    scriptAnswer({readReply("DTITLE=Second / Answer\r\nTTITLE0=One\r\nTTITLE1=Refused\r\nTTITLE2=Three\r\n")});
+    const std::vector<ShownMessage> shown = lookUp();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Process PUT Error");
+    EXPECT_TRUE(shown[0].text.startsWith("An error was experienced when making changes to the Tunebank file.  Error: "))
+        << shown[0].text.toStdString();
+    EXPECT_FALSE(data::inTransaction());
+    EXPECT_EQ(field(album, "Album"), QString::fromUtf8("Sj\u00f6n \u00d6ver"));
+    EXPECT_EQ(field(album, "Notes"), firstNotes);
+    EXPECT_EQ(songsOf(5), firstSongs);
+
+    onSongs(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_EQ(texts(lookUp()), QStringList());
+    EXPECT_EQ(field(album, "Album"), "Answer");
+    EXPECT_EQ(field(album, "Notes"), "");
+    EXPECT_EQ(titlesOf(5), QStringList({"One", "Refused", "Three"}));
 }
 
 TEST_F(LookUp, NoMatchKeepsNotesCategoryAndTrackTitles) {
@@ -290,15 +408,12 @@ TEST_F(LookUp, EscapesAreDecodedOnceAValueIsWholeAndControlsDropped) {
     const QByteArray nul(1, '\0');
     scriptAnswer({readReply("DTITLE=Back\\\\Sl" + nul + "ash / Two\\nLi\x01nes\x7f\r\nTTITLE0=Tab\\the\x1bre\r\n"
                             "TTITLE1=Split\\\r\nTTITLE1=nOver \\x\r\nTTITLE2=Pla" + nul + "in\t\r\n"
-                            "EXTD=Recorded on a\x9b bench.\\\r\nEXTD=nAll rights reserved.\x07\r\n")});
+                            "EXTD=Recorded on a\x9d bench.\\\r\nEXTD=nAll rights reserved.\x07\r\n")});
     EXPECT_EQ(texts(lookUp()), QStringList());
     EXPECT_EQ(field(album, "Artist"), "Back\\Slash");
     EXPECT_EQ(field(album, "Album"), "Two Lines");
     EXPECT_EQ(field(album, "Notes"), "Recorded on a bench.\nAll rights reserved.");
-    QStringList titles;
-    for (const QString &song : songsOf(5))
-        titles << song.section('|', 3, 3);
-    EXPECT_EQ(titles, QStringList({"Tab\there", "Split Over \\x", "Plain"}));
+    EXPECT_EQ(titlesOf(5), QStringList({"Tab\there", "Split Over \\x", "Plain"}));
 }
 
 // The reading's messages: each stops the look-up before the agent is started, with the album,

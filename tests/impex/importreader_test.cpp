@@ -104,9 +104,10 @@ TEST(ImportLines, AQuotedFieldOpenAtItsLineEndGoesOnOverTheBreak) {
     EXPECT_EQ(r.fields(), (QStringList{"2:a", "1:line one  \nline \"two\"\n \nline four", "2:x", "1:second\nmemo"}));
 }
 
+// A CR alone ends a line too.
 TEST(ImportLines, ABreakInAQuotedFieldStaysAsTheFileWroteIt) {
-    FileReader r("\"one  \r\ntwo\nthree\r\n\",x\r\nnext\r\n");
-    EXPECT_EQ(r.lines(), (QStringList{"\"one  \r\ntwo\nthree\r\n\",x", "next"}));
+    FileReader r("\"one  \r\ntwo\nthree\rfour\r\n\",x\r\nnext\rlast\r");
+    EXPECT_EQ(r.lines(), (QStringList{"\"one  \r\ntwo\nthree\rfour\r\n\",x", "next", "last"}));
 }
 
 // What other programs write: per line UTF-8 or else Windows-1252, UTF-16 in either byte order,
