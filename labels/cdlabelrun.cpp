@@ -30,7 +30,7 @@ void previewLabelPage(const LabelPage &page) {
     r.print(QString::fromLatin1(kBand));
     r.endPage();
     r.nameUnreadablePictures();
-    const int answer = report::PreviewReport(r.queue());
+    const int answer = r.tellPagesRefused() ? RequestCancelled : report::PreviewReport(r.queue());
     r.setPrintOnClose(answer == RequestCompleted);
     r.close();
     GlobalResponse = answer == RequestCompleted ? RequestCompleted : RequestCancelled;

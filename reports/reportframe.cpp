@@ -257,6 +257,11 @@ void ReportRun::scan() {
                 closing_ = true;
             }
         }
+        // A page the page file refused ends the run; the output tells why.
+        if (report_->pagesRefused()) {
+            local_ = RequestCancelled;
+            closing_ = true;
+        }
         keepRecords();
     }
 }
@@ -458,10 +463,14 @@ void ReportRun::output() {
     auto note = [](const char *text) {
         message(QString::fromLatin1(text), QString::fromLatin1(kNote), MessageIcon::Information, ButtonOK);
     };
-    if (preview_) {
+    // The last page is ended before anything is shown or printed (a printout the user left by
+    // Esc loses it); a queue that refused a page shows and prints none.
+    if (report_ && !(escaped_ && !preview_))
+        report_->endPage();
+    if (report_ && report_->tellPagesRefused()) {
+        local_ = RequestCancelled;
+    } else if (preview_) {
         if ((local_ == RequestCompleted && !escaped_) || partial_) {
-            if (report_)
-                report_->endPage();
             if (report_ && !report_->queue().isEmpty()) {
                 local_ = report::PRINTPREVIEW(report_->queue(), 100, QString::fromLatin1(kPreviewSettings));
                 GlobalResponse = local_;
@@ -479,7 +488,6 @@ void ReportRun::output() {
         report_->queue().clear();
         report_->discardPage();
     } else if (report_->output() == Report::Output::Queue) {
-        report_->endPage();
         if (!report_->queue().isEmpty())
             report::HANDLECOPIES(report_->queue(), report_->copies, report_->collate);
         else

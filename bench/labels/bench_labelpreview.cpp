@@ -90,7 +90,7 @@ void BM_PreviewCdLabel(benchmark::State &state) {
         [] { previewThread = startThread(PreviewLabel, kMinimumThreadStack); },
         [&items] {
             const report::PreviewImageQueue *q = report::previewedPages(shown());
-            items = q && q->count() == 1 ? int(q->page(1).items.size()) : 0;
+            items = q && q->count() == 1 ? int(q->page(1).value_or(report::Page()).items.size()) : 0;
             return items > 0;
         },
         "the preview did not open");

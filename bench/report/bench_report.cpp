@@ -105,9 +105,9 @@ void BM_LayOutAndWritePdf(benchmark::State &state) {
     for (auto _ : state) {
         auto r = layOut();
         PagePrinter out(printer);
-        out.begin(r->queue().page(1));
+        out.begin(r->queue().page(1).value());
         for (int p = 1; p <= r->queue().count(); ++p)
-            out.printPage(r->queue().page(p));
+            out.printPage(r->queue().page(p).value());
         out.end();
     }
     state.counters["pdf_MiB"] = QFileInfo(dir.filePath("long.pdf")).size() / 1048576.0;

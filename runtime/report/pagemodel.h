@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tbk::report {
@@ -111,27 +112,32 @@ struct Page {
 };
 
 // The pages of one run in order. A finished page is written to the run's page file, and read
-// back each time it is shown or printed: a run of any length holds no page in memory. A page
-// that cannot be written is kept in memory instead. Copies of a queue share its file, which
-// goes with the last of them (or with clear()).
+// back each time it is shown or printed: a run of any length holds no page in memory. The file
+// is made in the temporary folder, or in the current one when that cannot take it; a page that
+// neither takes is refused, and one that cannot be read back whole is not given. Copies of a
+// queue share its file, which goes with the last of them (or with clear()).
 class PreviewImageQueue {
 public:
     int count() const { return int(entries_.size()); }
     bool isEmpty() const { return entries_.empty(); }
-    // 1-based, as the preview counts.
-    Page page(int number) const;
+    // 1-based, as the preview counts; none when the page could not be read back.
+    std::optional<Page> page(int number) const;
     // The page's paper, without reading the page.
     QSize paper(int number) const { return entries_.at(std::size_t(number - 1)).paper; }
-    void append(const Page &page);
+    // False when no folder could take the page: it is not queued, nor any page after it.
+    bool append(const Page &page);
+    // Why the last page was refused or could not be read back, with the folder or file; empty
+    // while nothing failed.
+    QString problem() const;
     void clear();
 
 private:
     class PageFile;
     struct Entry {
-        qint64 offset = -1;   // in the page file; -1: the page is held
+        int place = 0;        // which of the run's page files
+        qint64 offset = 0;
         qint64 size = 0;
         QSize paper;
-        std::shared_ptr<const Page> held;
     };
     std::shared_ptr<PageFile> file_;
     std::vector<Entry> entries_;

@@ -1,20 +1,75 @@
 #include "runtime/report/pagemodel.h"
 
+#include "runtime/values/diskwrite.h"
+
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QTemporaryFile>
+
+#include <cerrno>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace tbk::report {
 
-// The pages of a queue one after another. A page names its fonts and pictures by their place in
-// tables kept here: a long run has a few of each, met on every page.
+namespace {
+
+// What a folder lacks for the page file, in the user's words.
+QString lacking(int error) {
+    switch (error) {
+    case ENOSPC: return QStringLiteral("no space is left on its disk");
+    case EDQUOT: return QStringLiteral("the disk quota is used up");
+    case EFBIG: return QStringLiteral("the page file reached the size limit for files");
+    case EACCES:
+    case EPERM: return QStringLiteral("there is no permission to write there");
+    case EROFS: return QStringLiteral("it is on a read-only disk");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("it does not exist");
+    default: return systemErrorText(error);
+    }
+}
+
+// Reads `size` bytes at `offset`; 0, -1 when the file ends before them, or the system's error.
+int readAllAt(int fd, QByteArray &bytes, qint64 size, qint64 offset) {
+    bytes.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return -1;
+        done += n;
+    }
+    return 0;
+}
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+// The pages of a queue one after another, in a file of the temporary folder or, when that
+// cannot take them, of the current one (the catalogue's). A page names its fonts and pictures
+// by their place in tables kept here: a long run has a few of each, met on every page.
 class PreviewImageQueue::PageFile {
 public:
-    // The page's place in the file; false when it could not be written.
+    ~PageFile() {
+        for (const Place &p : places_) {
+            ::close(p.fd);
+            QFile::remove(p.path);
+        }
+    }
+
+    // The page's place; false when no folder could take it (problem() tells why).
     bool write(const Page &page, Entry &entry) {
         const QMutexLocker lock(&mutex_);
+        if (refusing_)
+            return false;
         QByteArray bytes;
         {
             QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -23,42 +78,60 @@ public:
             for (const DrawItem &it : page.items)
                 put(out, it);
         }
-        if (!file_.isOpen()) {
-            // A temporary folder that does not exist is no reason to write into the current one.
-            const QString temp = QDir::tempPath();
-            if (temp.isEmpty())
-                return false;
-            file_.setFileTemplate(QDir(temp).filePath(QStringLiteral("tbk-pages-XXXXXX")));
-            if (!file_.open())
-                return false;
+        while (!places_.empty() || openNext()) {
+            Place &p = places_.back();
+            const int error = writeAllAt(p.fd, bytes, p.end);
+            if (error == 0) {
+                entry.place = int(places_.size()) - 1;
+                entry.offset = p.end;
+                entry.size = bytes.size();
+                p.end += bytes.size();
+                return true;
+            }
+            // What was taken of the page is given back: the disk may be short of just that. The
+            // file takes no further page.
+            [[maybe_unused]] const int cut = ::ftruncate(p.fd, p.end);
+            refused(p.folder, error);
+            if (!openNext())
+                break;
         }
-        // A page half written is never read: the next one goes over it.
-        if (!file_.seek(end_) || file_.write(bytes) != bytes.size())
-            return false;
-        entry.offset = end_;
-        entry.size = bytes.size();
-        end_ += bytes.size();
-        return true;
+        refusing_ = true;
+        problem_ = QStringLiteral("The report's pages could not be written:\n\n%1").arg(refusals_.join(QLatin1Char('\n')));
+        return false;
     }
 
-    // An empty page of the entry's paper when the file can no longer be read.
-    Page read(const Entry &entry) {
-        Page page;
-        page.paper = entry.paper;
+    // False when the page could not be read back whole (problem() tells why).
+    bool read(int number, const Entry &entry, Page &page) {
+        page = Page();
         const QMutexLocker lock(&mutex_);
-        if (!file_.seek(entry.offset))
-            return page;
-        const QByteArray bytes = file_.read(entry.size);
-        QDataStream in(bytes);
-        in.setVersion(QDataStream::Qt_6_0);
-        quint32 items = 0;
-        in >> page.paper >> items;
-        page.items.reserve(std::min<quint32>(items, quint32(bytes.size())));
-        for (quint32 i = 0; i < items && in.status() == QDataStream::Ok; ++i)
-            page.items.push_back(take(in));
-        if (in.status() != QDataStream::Ok)
-            page.items.clear();
-        return page;
+        const Place &p = places_.at(std::size_t(entry.place));
+        QByteArray bytes;
+        const int error = readAllAt(p.fd, bytes, entry.size, entry.offset);
+        QString why;
+        if (error > 0) {
+            why = systemErrorText(error);
+        } else if (error < 0) {
+            why = QStringLiteral("the file is shorter than the pages written to it");
+        } else {
+            QDataStream in(bytes);
+            in.setVersion(QDataStream::Qt_6_0);
+            quint32 items = 0;
+            in >> page.paper >> items;
+            page.items.reserve(std::min<quint32>(items, quint32(bytes.size())));
+            for (quint32 i = 0; i < items && in.status() == QDataStream::Ok; ++i)
+                page.items.push_back(take(in));
+            if (in.status() == QDataStream::Ok && in.atEnd())
+                return true;
+            why = QStringLiteral("the page in it is damaged");
+        }
+        page = Page();
+        problem_ = QStringLiteral("Page %1 of the report could not be read back from %2: %3.").arg(number).arg(shown(p.path), why);
+        return false;
+    }
+
+    QString problem() {
+        const QMutexLocker lock(&mutex_);
+        return problem_;
     }
 
 private:
@@ -142,32 +215,71 @@ private:
         return *imageIndices_.insert(image.cacheKey(), images_.size() - 1);
     }
 
+    struct Place {
+        QString folder;
+        QString path;
+        int fd = -1;
+        qint64 end = 0;
+    };
+
+    // A page file in the next folder not tried yet; false when none is left.
+    bool openNext() {
+        // Qt names no temporary folder that does not exist; the user is told the one set.
+        QString temp = QDir::tempPath();
+        if (temp.isEmpty())
+            temp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+        const QStringList folders{QDir(temp).absolutePath(), QDir::currentPath()};
+        for (const QString &folder : folders) {
+            if (tried_.contains(folder))
+                continue;
+            tried_ << folder;
+            QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("tbk-pages-XXXXXX")));
+            const int fd = ::mkstemp(name.data());
+            if (fd < 0) {
+                refused(folder, errno);
+                continue;
+            }
+            places_.push_back({folder, QFile::decodeName(name), fd, 0});
+            return true;
+        }
+        return false;
+    }
+    void refused(const QString &folder, int error) {
+        refusals_ << QStringLiteral("%1: %2.").arg(shown(folder), lacking(error));
+    }
+
     QMutex mutex_;
-    QTemporaryFile file_;
-    qint64 end_ = 0;
+    std::vector<Place> places_;
+    QStringList tried_;
+    QStringList refusals_;
+    bool refusing_ = false;
+    QString problem_;
     QList<FontSpec> fonts_;
     qsizetype lastFont_ = 0;
     QList<QImage> images_;
     QHash<qint64, qsizetype> imageIndices_;
 };
 
-Page PreviewImageQueue::page(int number) const {
-    const Entry &e = entries_.at(std::size_t(number - 1));
-    if (e.held)
-        return *e.held;
-    return file_->read(e);
+std::optional<Page> PreviewImageQueue::page(int number) const {
+    Page p;
+    if (!file_->read(number, entries_.at(std::size_t(number - 1)), p))
+        return std::nullopt;
+    return p;
 }
 
-void PreviewImageQueue::append(const Page &page) {
+bool PreviewImageQueue::append(const Page &page) {
     // The file is made with the first page: an empty queue leaves none.
     if (!file_)
         file_ = std::make_shared<PageFile>();
     Entry e;
     e.paper = page.paper;
     if (!file_->write(page, e))
-        e.held = std::make_shared<const Page>(page);
-    entries_.push_back(std::move(e));
+        return false;
+    entries_.push_back(e);
+    return true;
 }
+
+QString PreviewImageQueue::problem() const { return file_ ? file_->problem() : QString(); }
 
 void PreviewImageQueue::clear() {
     entries_.clear();

@@ -3,6 +3,7 @@
 #include "runtime/report/render.h"
 #include "runtime/threads/callprotocol.h"
 #include "runtime/threads/dialogs.h"
+#include "runtime/threads/messagebox.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/ui/dialogunits.h"
 #include "runtime/ui/window.h"
@@ -153,6 +154,8 @@ private:
     LimitedSpin *spin(QToolBar *bar, const QString &prompt, const QString &name, int digits, int maximum);
     void runCommand(int id);
     void refresh();
+    // The page; false, the user told and the preview ending, when it cannot be read back.
+    bool readPage(int number, Page &page);
     void showThumbnails();
     void removeThumbnails();
     void showZoom();
@@ -457,7 +460,7 @@ void PreviewWindow::previous() {
 double PreviewWindow::pixelsPerMil(double factor) const { return main_->logicalDpiX() / 1000.0 * factor; }
 
 void PreviewWindow::refresh() {
-    if (!main_)
+    if (!main_ || closing())
         return;
     for (int z = 0; z < zoomActions_.size(); ++z)
         zoomActions_[z]->setChecked(int(zoom_) == z + 1);
@@ -467,6 +470,19 @@ void PreviewWindow::refresh() {
         showZoom();
     setSpin(page_, current_);
     zoomText_->setText(QString::fromLatin1(kZoomStatus[int(zoom_) - 1]));
+}
+
+bool PreviewWindow::readPage(int number, Page &page) {
+    if (std::optional<Page> read = queue_.page(number)) {
+        page = std::move(*read);
+        return true;
+    }
+    // Never shown blank, nor printed from here.
+    message(queue_.problem() + QStringLiteral("\n\nThe preview ends here."), QStringLiteral("Report Pages"),
+            MessageIcon::Exclamation);
+    response_ = RequestCancelled;
+    closeWindow();
+    return false;
 }
 
 void PreviewWindow::removeThumbnails() {
@@ -523,7 +539,9 @@ void PreviewWindow::showThumbnails() {
             thumbnails_[k]->hide();
             continue;
         }
-        const Page p = queue_.page(page);
+        Page p;
+        if (!readPage(page, p))
+            return;
         thumbnails_[k]->setPixmap(QPixmap::fromImage(pageImage(p, double(pixels.width()) / p.paper.width())));
         thumbnails_[k]->setProperty("tbkPage", page);
         boxes_[k]->show();
@@ -560,7 +578,9 @@ void PreviewWindow::showZoom() {
     }
     zoomArea_->setGeometry(area_->rect());
     zoomArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const Page p = queue_.page(current_);
+    Page p;
+    if (!readPage(current_, p))
+        return;
     if (zoom_ == Zoom::PageWidth) {
         zoomArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         const int room = zoomArea_->width() - zoomArea_->verticalScrollBar()->sizeHint().width() -

@@ -87,20 +87,28 @@ int SUPPORTED(int property) {
 bool HANDLECOPIES(const PreviewImageQueue &queue, int copies, bool collate) {
     if (queue.isEmpty())
         return false;
+    std::optional<Page> page = queue.page(1);
     QPrinter &printer = sharedPrinter();
     const int keptCopies = printer.copyCount();
     // We make the copies ourselves; the printer must not multiply them again.
     printer.setCopyCount(1);
-    PagePrinter out(printer);
-    bool ok = out.begin(queue.page(1));
-    const int n = std::max(1, copies);
-    const int pages = queue.count();
-    for (int i = 0; ok && i < n * pages; ++i) {
-        const int number = collate ? i % pages + 1 : i / n + 1;
-        ok = out.printPage(queue.page(number));
+    bool ok = false;
+    {
+        PagePrinter out(printer);
+        ok = page && out.begin(*page);
+        const int n = std::max(1, copies);
+        const int pages = queue.count();
+        for (int i = 0; ok && i < n * pages; ++i) {
+            page = queue.page(collate ? i % pages + 1 : i / n + 1);
+            ok = page && out.printPage(*page);
+        }
+        ok = out.end() && ok;
     }
-    ok = out.end() && ok;
     printer.setCopyCount(keptCopies);
+    // A page that cannot be read back is never printed blank: the printout stops there.
+    if (!page)
+        message(queue.problem() + QStringLiteral("\n\nPrinting stops here."), QStringLiteral("Report Pages"),
+                MessageIcon::Exclamation);
     return ok;
 }
 

@@ -63,7 +63,8 @@ void Report::endPage() {
     std::shared_ptr<const Page> done = std::move(page_);
     page_.reset();
     if (output_ == Output::Queue) {
-        queue_.append(*done);
+        if (!pagesRefused_ && !queue_.append(*done))
+            pagesRefused_ = true;
         return;
     }
     if (printFailed_)
@@ -104,6 +105,14 @@ bool Report::close() {
         ok = HANDLECOPIES(queue_, 1) && ok;
     printOnClose_ = false;
     return ok;
+}
+
+bool Report::tellPagesRefused() {
+    if (!pagesRefused_)
+        return false;
+    message(queue_.problem() + QStringLiteral("\n\nThe report stops here."), QStringLiteral("Report Pages"),
+            MessageIcon::Exclamation);
+    return true;
 }
 
 void Report::place(const Band &band, int top, const QRect &clip) {

@@ -45,6 +45,10 @@ public:
     void setPrintOnClose(bool print) { printOnClose_ = print; }
 
     PreviewImageQueue &queue() { return queue_; }
+    // Whether the queue refused a page: the run cannot be shown or printed whole.
+    bool pagesRefused() const { return pagesRefused_; }
+    // Tells why, when it did (the folders and what they lack); false when nothing was refused.
+    bool tellPagesRefused();
     // The picture files met that exist but could not be read, each once, with the reader's
     // reason ("cover.wmf: Unsupported image format").
     const QStringList &unreadablePictures() const { return unreadable_; }
@@ -94,6 +98,7 @@ private:
     bool pageHasDetail_ = false;
     bool printOnClose_ = false;
     bool printFailed_ = false;
+    bool pagesRefused_ = false;
     int keptCopies_ = 1;
     bool keptCollate_ = false;
     std::unique_ptr<PagePrinter> printer_;

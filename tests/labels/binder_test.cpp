@@ -24,7 +24,7 @@ namespace {
 std::vector<std::shared_ptr<const DrawItem>> itemsStarting(const PreviewImageQueue &q, const QString &text) {
     std::vector<std::shared_ptr<const DrawItem>> found;
     for (int p = 1; p <= q.count(); ++p)
-        for (const DrawItem &it : q.page(p).items)
+        for (const DrawItem &it : tbk::report::test::pageOf(q, p).items)
             if (it.kind == ElementKind::Text && it.text.startsWith(text))
                 found.push_back(std::make_shared<const DrawItem>(it));
     return found;
@@ -149,7 +149,7 @@ TEST_F(BinderTest, FlapPagesColourByPositionChooseTheHeadingSizeAndFrameEveryPag
     }
     for (int p = 1; p <= q->count(); ++p) {
         QList<QRect> lines;
-        for (const DrawItem &it : q->page(p).items)
+        for (const DrawItem &it : tbk::report::test::pageOf(*q, p).items)
             if (it.kind == ElementKind::Line && (it.rect.height() == 4750 ||
                                                  (it.rect.width() == 4750 && (it.rect.top() - 500) % 4750 == 0)))
                 lines << it.rect;

@@ -52,7 +52,7 @@ protected:
     static std::vector<DrawItem> items(const Started &c, ElementKind kind) {
         std::vector<DrawItem> out;
         if (const report::PreviewImageQueue *q = previewed(c))
-            for (const DrawItem &it : q->page(1).items)
+            for (const DrawItem &it : tbk::report::test::pageOf(*q, 1).items)
                 if (it.kind == kind)
                     out.push_back(it);
         return out;

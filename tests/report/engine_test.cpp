@@ -1,6 +1,7 @@
 // The engine's pages read back: where bands break, what each element draws and where.
 #include "runtime/report/report.h"
 #include "support/qstringprint.h"
+#include "support/filesizelimit.h"
 #include "support/report/pagelines.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 using namespace tbk::report;
 using tbk::report::test::findText;
+using tbk::report::test::pageOf;
 using tbk::report::test::pageImages;
 using tbk::report::test::pageLines;
 using tbk::report::test::savePicture;
@@ -83,20 +85,47 @@ TEST(ReportEngine, BandsFillPagesBetweenHeaderAndFooterWithTheOverlayUnderneath)
     ASSERT_TRUE(song10);
     EXPECT_EQ(song10->rect.topLeft(), QPoint(250 + 31, 250 + 500));
     EXPECT_EQ(findText(r.queue(), 2, "Page    2")->rect.top(), 250 + 10500 - 300 + 20);
-    const Page &page = r.queue().page(2);
+    const Page page = pageOf(r.queue(), 2);
     EXPECT_EQ(page.paper, QSize(8500, 11000));
     ASSERT_FALSE(page.items.empty());
     EXPECT_EQ(page.items.front().kind, ElementKind::Box);   // drawn first
     EXPECT_EQ(page.items.front().rect, QRect(250, 250, 8000, 10500));
 }
 
-TEST(ReportEngine, PagesThatCannotBeWrittenToAPageFileAreKeptInMemory) {
-    const tbk::report::test::TempFolder missing(QDir::current().absoluteFilePath("no such folder"));
+// Pages the temporary folder cannot take go to a file of the current one, never into memory; a
+// page neither takes whole is refused, with the folders and what they lack, and every page
+// queued before it reads back whole.
+TEST(ReportEngine, PagesTheTempFolderCannotTakeGoToTheCurrentFolderAndThoseNeitherTakesAreRefused) {
+    const QString missing = QDir::current().absoluteFilePath("no such folder");
+    const tbk::report::test::TempFolder temp(missing);
+    {
+        Report r(listLayout());
+        printSongs(r, 20);
+        r.close();
+        ASSERT_EQ(r.queue().count(), 3);
+        EXPECT_EQ(QDir::current().entryList({"tbk-pages-*"}).size(), 1);
+        EXPECT_TRUE(tbk::report::test::allLines(r.queue()).contains("Song 19 | 19"));
+        EXPECT_FALSE(r.pagesRefused());
+    }
+    EXPECT_TRUE(QDir::current().entryList({"tbk-pages-*"}).isEmpty());
+
     Report r(listLayout());
-    printSongs(r, 20);
-    r.close();
-    ASSERT_EQ(r.queue().count(), 3);
-    EXPECT_TRUE(tbk::report::test::allLines(r.queue()).contains("Song 19 | 19"));
+    {
+        const FileSizeLimit limit(4096);
+        printSongs(r, 200);
+        r.close();
+    }
+    EXPECT_TRUE(r.pagesRefused());
+    const int kept = r.queue().count();
+    EXPECT_GT(kept, 1);
+    EXPECT_LT(kept, 23);
+    const auto last = pageLines(r.queue(), kept);
+    ASSERT_EQ(last.size(), 11);
+    EXPECT_EQ(last[9], (QStringList{QString("Song %1").arg(kept * 9), QString("%1").arg(kept * 9, 3)}));
+    const QString problem = r.queue().problem();
+    EXPECT_TRUE(problem.contains(missing + ": it does not exist.")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QDir::currentPath() + ": the page file reached the size limit for files."))
+        << problem.toStdString();
 }
 
 TEST(ReportEngine, ABandThatDoesNotFitStartsTheNextPageWholeAndTotalsFollowTheLast) {
@@ -210,7 +239,7 @@ TEST(ReportEngine, MemosWrapAtWordsAndLineBreaksAndAreCutAtTheirBox) {
     EXPECT_EQ(texts.join(' ').simplified().left(33), "one two three four five six seven");
     // Lines that begin below the box are not drawn; those drawn are clipped to it.
     EXPECT_FALSE(texts.join(' ').contains("at all"));
-    for (const DrawItem &it : r.queue().page(1).items) {
+    for (const DrawItem &it : pageOf(r.queue(), 1).items) {
         EXPECT_LT(it.rect.top(), 250 + 600);
         EXPECT_EQ(it.clip, QRect(250, 250, 1500, 600));
         EXPECT_EQ(it.align, Align::Right);
@@ -221,7 +250,7 @@ TEST(ReportEngine, AMemoLineKeepsItsLeadingBlanksAndLosesThoseAtABreak) {
     Report r{Layout()};
     printMemo(r, "  1. Song\r\n 10. Song\r\n  2. a title long enough to wrap past the memo's edge", QSize(2000, 2000));
     QStringList texts;
-    for (const DrawItem &it : r.queue().page(1).items)
+    for (const DrawItem &it : pageOf(r.queue(), 1).items)
         texts << it.text;
     ASSERT_GE(texts.size(), 4);
     EXPECT_EQ(texts.mid(0, 2), (QStringList{"  1. Song", " 10. Song"}));

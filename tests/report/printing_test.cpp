@@ -1,10 +1,15 @@
 // Printing pages through the shared printer, here set to write PDF files that pdftotext reads
 // back.
+#include "runtime/report/preview.h"
 #include "runtime/report/printing.h"
 #include "runtime/report/report.h"
+#include "runtime/threads/callprotocol.h"
+#include "runtime/threads/messagebox.h"
 #include "runtime/threads/printersetup.h"
 #include "runtime/threads/scheduler.h"
 #include "support/report/pagelines.h"
+#include "support/report/previewtesting.h"
+#include "support/windows/controltesting.h"
 #include "support/windows/scriptedanswers.h"
 #include "support/windows/windowtesting.h"
 
@@ -113,6 +118,40 @@ TEST_F(PrintingTest, APdfThatCannotBeWrittenIsNamedInAMessageAndNothingPrints) {
     ASSERT_EQ(shown.size(), 1u);   // once, not once a page
     EXPECT_TRUE(shown[0].text.contains(bad)) << shown[0].text.toStdString();
     EXPECT_EQ(sharedPrinter().outputFileName(), bad);
+}
+
+// A page file cut short after the run: the page it no longer holds whole is never shown or
+// printed blank. The preview and the printout stop there and tell why, naming the file.
+TEST_F(PrintingTest, APageThatCannotBeReadBackIsToldAndNeverShownOrPrintedBlank) {
+    const QDir temp(QDir::current().absoluteFilePath("temp"));
+    ASSERT_TRUE(temp.mkpath("."));
+    const test::TempFolder inTemp(temp.path());
+    auto r = pagesOf({"Alpha", "Bravo", "Charlie"});
+    r->close();
+    const QStringList files = temp.entryList({"tbk-pages-*"});
+    ASSERT_EQ(files.size(), 1);
+    const QString file = temp.filePath(files[0]);
+    QFile cut(file);
+    ASSERT_TRUE(cut.resize(cut.size() - 8));
+    const QString told = "Page 3 of the report could not be read back from " + file +
+                         ": the file is shorter than the pages written to it.";
+
+    bool ok = true;
+    auto shown = runAnswering([&] { ok = HANDLECOPIES(r->queue(), 1); });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, told + "\n\nPrinting stops here.");
+    EXPECT_EQ(pdfPages(), (QStringList{"Alpha", "Bravo"}));
+
+    int response = 0;
+    const int t = startThread([&] { response = PreviewReport(r->queue()); });
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_TRUE(test::previewWindow(t));
+    ASSERT_TRUE(typeInto(t, "Page", "3"));
+    EXPECT_EQ(messageText(t), told + "\n\nThe preview ends here.");
+    ASSERT_TRUE(answerMessage(t, ButtonOK) && runUntilIdle());
+    EXPECT_FALSE(threadExists(t));
+    EXPECT_EQ(response, RequestCancelled);
 }
 
 TEST_F(PrintingTest, PrintingToAPdfWithoutAFileAsksForOneAndCancelPrintsNothing) {

@@ -6,6 +6,7 @@
 #include "reports/songreports.h"
 #include "reporttest.h"
 #include "runtime/settings/profile.h"
+#include "support/filesizelimit.h"
 
 #include <QComboBox>
 #include <QFontDialog>
@@ -195,6 +196,29 @@ TEST_F(ReportFrame, ThePreviewReadsEveryPageBackFromAFileOfTheRunThatGoesWhenItE
     EXPECT_EQ(songLines(previewLines(r)), 150);
     EXPECT_TRUE(r->done);
     EXPECT_TRUE(openThere().isEmpty() && temp.isEmpty());
+}
+
+// With no temporary folder the pages go to the catalogue's folder; when that cannot take them
+// either, the run stops and tells why before anything is shown.
+TEST_F(ReportFrame, APreviewWhoseTempFolderCannotTakeThePagesUsesTheCataloguesFolderOrStopsAndTells) {
+    songs(150);
+    const QString missing = QDir::current().absoluteFilePath("no temp");
+    const report::test::TempFolder inTemp(missing);
+    Started r = held(PrintSongsByTitle, true);
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_TRUE(previewed(r)) << asked(r).toStdString();
+    EXPECT_EQ(QDir::current().entryList({"tbk-pages-*"}).size(), 1);
+    EXPECT_EQ(songLines(previewLines(r)), 150);
+
+    const FileSizeLimit limit(1024);
+    r = held(PrintSongsByTitle, true);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(asked(r), "The report's pages could not be written:\n\n" + missing + ": it does not exist.\n" +
+                            QDir::currentPath() + ": the page file reached the size limit for files."
+                            "\n\nThe report stops here.");
+    ASSERT_TRUE(answer(r, ButtonOK));
+    EXPECT_TRUE(r->done);
+    EXPECT_EQ(r->response, RequestCancelled);
 }
 
 TEST_F(ReportFrame, CancelWhilePrintingPrintsThePagesMadeAndEscPrintsNothingMore) {

@@ -60,7 +60,7 @@ TEST_F(SongListReports, ByMediaAndByAlbumJoinTheCategoryAndSelectByTheirOwnField
     // The headings stand on a silver box in the report's font.
     Started r = start(PrintSongsByAlbum);
     criteria(r, true, {}, "Brief");
-    const report::Page &page = previewed(r)->page(1);
+    const report::Page page = report::test::pageOf(*previewed(r), 1);
     const auto box = std::find_if(page.items.begin(), page.items.end(),
                                   [](const report::DrawItem &i) { return i.kind == report::ElementKind::Box; });
     const std::optional<report::DrawItem> heading = report::test::findText(*previewed(r), 1, "File Number");

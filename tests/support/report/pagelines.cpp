@@ -8,9 +8,18 @@
 
 namespace tbk::report::test {
 
+Page pageOf(const PreviewImageQueue &queue, int page) {
+    std::optional<Page> read = queue.page(page);
+    if (!read) {
+        ADD_FAILURE() << queue.problem().toStdString();
+        return {};
+    }
+    return *read;
+}
+
 QList<QStringList> pageLines(const PreviewImageQueue &queue, int page) {
     std::map<int, std::multimap<int, QString>> byTop;
-    for (const DrawItem &it : queue.page(page).items)
+    for (const DrawItem &it : pageOf(queue, page).items)
         if (it.kind == ElementKind::Text && !it.text.trimmed().isEmpty())
             byTop[it.rect.top()].emplace(it.rect.left(), it.text);
     QList<QStringList> lines;
@@ -25,7 +34,7 @@ QList<QStringList> pageLines(const PreviewImageQueue &queue, int page) {
 
 std::vector<DrawItem> pageImages(const PreviewImageQueue &queue, int page) {
     std::vector<DrawItem> images;
-    for (const DrawItem &it : queue.page(page).items)
+    for (const DrawItem &it : pageOf(queue, page).items)
         if (it.kind == ElementKind::Image)
             images.push_back(it);
     return images;
@@ -41,7 +50,7 @@ bool savePicture(const QString &file, QSize pixels) {
 }
 
 std::optional<DrawItem> findText(const PreviewImageQueue &queue, int page, const QString &text) {
-    for (const DrawItem &it : queue.page(page).items)
+    for (const DrawItem &it : pageOf(queue, page).items)
         if (it.kind == ElementKind::Text && it.text == text)
             return it;
     return std::nullopt;

@@ -11,6 +11,8 @@
 
 namespace tbk::report::test {
 
+// The page as read back; a failed read is a test failure, with an empty page.
+Page pageOf(const PreviewImageQueue &queue, int page);
 // The page's texts grouped by the top of their line, lines from the top down, each line's
 // texts from left to right; blank texts are left out.
 QList<QStringList> pageLines(const PreviewImageQueue &queue, int page);
