@@ -4,6 +4,7 @@
 #include "records/keyrangewalk.h"
 #include "core/standardwarnings.h"
 #include "runtime/data/errors.h"
+#include "runtime/values/dates.h"
 
 #include <limits>
 
@@ -45,7 +46,7 @@ bool readSong(qint64 id) {
     return false;
 }
 
-bool playlistTotalTime(qint32 playlist, qint32 &total) {
+bool playlistTotalTime(qint32 playlist, qint64 &total) {
     const data::Record entry = PLA.record();
     const data::Record song = MUS.record();
     const int idField = PLA.ID.index();
@@ -69,7 +70,7 @@ bool playlistTotalTime(qint32 playlist, qint32 &total) {
     read = read && data::errorCode() == data::RecordNotAvailable;
     PLA.setRecord(entry);
     MUS.setRecord(song);
-    total = timed ? qint32(std::min<qint64>(durations + 1, std::numeric_limits<qint32>::max())) : 0;
+    total = timed ? durations + kTimeOfMidnight : 0;
     return read;
 }
 

@@ -12,7 +12,7 @@ namespace tbk {
 // added (a time value is a duration plus one hundredth, which the total keeps once), or 0 when
 // no entry has a song with a time. Entries whose song is gone add nothing. The entries and
 // songs buffers are left as they were. False on a read error other than a missing song.
-bool playlistTotalTime(qint32 playlist, qint32 &total);
+bool playlistTotalTime(qint32 playlist, qint64 &total);
 
 // The song into the songs buffer; false, the buffer blank, when the identifier names none (the
 // error then tells a missing song, 35, from a read error).

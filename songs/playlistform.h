@@ -21,7 +21,7 @@ public:
 
     // The entries list and its total, for what drives the form other than the user (a benchmark).
     BrowseList *entries() const { return entries_.get(); }
-    qint32 totalTime() const { return total_; }
+    qint64 totalTime() const { return total_; }
 
 protected:
     QWidget *createForm() override;
@@ -61,7 +61,7 @@ private:
         QPushButton *chart = nullptr, *add = nullptr, *change = nullptr, *remove = nullptr;
     } eb_;
     QPointer<QPushButton> ok_;
-    qint32 total_ = 0;
+    qint64 total_ = 0;
 };
 
 } // namespace tbk

@@ -187,7 +187,7 @@ BENCHMARK(BM_DropASong)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 void BM_TotalTimeOf1000Entries(benchmark::State &state) {
     prepare();
     for (auto _ : state) {
-        qint32 total = 0;
+        qint64 total = 0;
         if (!playlistTotalTime(benchPlaylist, total) || total == 0) {
             state.SkipWithError("no total");
             return;

@@ -198,7 +198,7 @@ QString amPmText(const Layout &l, bool pm, bool lower) {
     return lower ? s.toLower() : s.toUpper();
 }
 
-QString two(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
+QString two(qint64 n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
 // The system's formats write numbers in the locale's own digits.
 QString localDigits(const Layout &l, const QString &s) {
@@ -269,10 +269,12 @@ QString formatTime(const Spec &spec, qint64 time) {
     if (time <= 0 && spec.blankWhenZero)
         return {};
     const Layout &l = layoutFor(spec);
-    ClockParts c = clockParts(time > 0 && time <= 0x7fffffff ? qint32(time) : 0);
-    // Ours show durations too (a playlist's total time), so their hours run on past 23.
-    const int hour24 = c.hours % 24;
-    const int hours = l.twelveHour ? (hour24 % 12 == 0 ? 12 : hour24 % 12) : (l.system ? hour24 : c.hours);
+    // Ours show durations too (a playlist's total time), so their hours run on past 23, and
+    // past what a time field holds.
+    const qint64 allHours = time > 0 ? (time - kTimeOfMidnight) / 360000 : 0;
+    const ClockParts c = clockParts(time > 0 ? qint32((time - kTimeOfMidnight) % 360000 + kTimeOfMidnight) : 0);
+    const int hour24 = int(allHours % 24);
+    const qint64 hours = l.twelveHour ? (hour24 % 12 == 0 ? 12 : hour24 % 12) : (l.system ? hour24 : allHours);
     QString out;
     for (const Token &t : l.tokens) {
         switch (t.type) {

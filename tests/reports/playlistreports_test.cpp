@@ -89,6 +89,12 @@ TEST_F(PlaylistReports, TheListPrintsTheEntriesWithTheirSongsAndTheirTotalTime) 
     for (const char *text : {"Playlist", "Friday Mix", "Heroes", "Lady Soul", "02/10/1996", "3:05", "Page 1"})
         EXPECT_TRUE(pages[0].contains(text)) << text << "\n" << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains("Total Time 05:12:30")) << pages[1].toStdString();
+
+    // Past what a time field holds, the hours run on as the playlist form shows them.
+    song(13, "Long", "Drone", [] { MUS.Time = timeOf(23, 59, 59); });
+    for (int i = 0; i < 300; ++i)
+        entry(200 + i, 13);
+    EXPECT_EQ(preview(PrintPlaylist).filter("Total Time"), QStringList{"Total Time | 7205:07:30"});
 }
 
 TEST_F(PlaylistReports, TheChartPrintsPlacesInPrintOrderWithLastWeekAndMarksAndKeepsTheNewNumbers) {

@@ -44,6 +44,16 @@ TEST_F(PlaylistFormTest, RowsShowTheirSongsAndTheTotalLeavesOutWhatIsGone) {
     EXPECT_EQ(shown(*c, "TotalTime"), "00:06:03");
     ASSERT_TRUE(press(*c, "Cancel"));
     EXPECT_EQ(entries(1).size(), 5);
+
+    // Past what a time field holds, the hours run on, as the printout shows them.
+    addSong(11, "Long");
+    MUS.Time = timeOf(23, 59, 59);
+    ASSERT_TRUE(MUS.put());
+    for (int i = 0; i < 300; ++i)
+        addEntry(1, 10 + i, 11);
+    c = openPlaylist(ChangeRecord, 1);
+    EXPECT_EQ(shown(*c, "TotalTime"), "7200:01:03");
+    ASSERT_TRUE(press(*c, "Cancel"));
 }
 
 TEST_F(PlaylistFormTest, MovesStopAtTheEndsAndShiftOnlyTheEntriesBetween) {

@@ -91,7 +91,7 @@ TEST_F(PlaylistsTest, TheTotalKeepsTheHundredthOnceAndSkipsWhatIsGone) {
     addEntry(1, 101, 99);
     addEntry(1, 102, 0);
     addEntry(2, 1, 10);
-    qint32 total = -1;
+    qint64 total = -1;
     ASSERT_TRUE(playlistTotalTime(1, total));
     EXPECT_EQ(total, 100 * 6100 + 1);
     ASSERT_TRUE(playlistTotalTime(3, total));
