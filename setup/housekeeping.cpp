@@ -133,7 +133,8 @@ public:
     }
 
     qint32 run() {
-        total_ = shape_.estimate > 0 ? shape_.estimate * unit_ : file_.records() * unit_;
+        const qint64 counted = shape_.count ? shape_.count() : 0;
+        total_ = unit_ * (counted > 0 ? counted : shape_.estimate > 0 ? shape_.estimate : file_.records());
         ProgressWindow progress(QStringLiteral("Processing Records"), shape_.caption, true,
                                 QStringLiteral("0% Completed"));
         progress_ = &progress;

@@ -43,6 +43,7 @@ struct ProcessShape {
     const data::Key *order = nullptr;        // null: order of addition
     QString filter;                          // a filter text; blank: every record
     qint64 estimate = 0;                     // what the percentage counts to; 0: the file's total
+    std::function<qint64()> count;           // or what it counts to, counted once the files are open
     bool measuredInBytes = false;
     // Each slice runs in a transaction of its own over the walked file; without, the files
     // stream their writes.

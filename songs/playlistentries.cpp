@@ -31,6 +31,14 @@ private:
     data::DataFile *file_;
 };
 
+// A walk of the playlist's entries in their order, reading the fields listed only.
+KeyRangeWalk entriesOf(qint32 playlist, std::vector<int> fields) {
+    PLA.clear();
+    PLA.PlaylistID = playlist;
+    PLA.cell(PLA.PlaylistSeq.index()).n = std::numeric_limits<qint64>::min();
+    return KeyRangeWalk(PLA, PLA.KeyPlaylistID, 1, kEntriesReadAhead, std::move(fields));
+}
+
 } // namespace
 
 bool readSong(qint64 id) {
@@ -50,11 +58,8 @@ bool playlistTotalTime(qint32 playlist, qint64 &total) {
     const data::Record entry = PLA.record();
     const data::Record song = MUS.record();
     const int idField = PLA.ID.index();
-    PLA.clear();
-    PLA.PlaylistID = playlist;
-    PLA.cell(PLA.PlaylistSeq.index()).n = std::numeric_limits<qint64>::min();
     const ReadHold entries(PLA), songs(MUS);
-    KeyRangeWalk walk(PLA, PLA.KeyPlaylistID, 1, kEntriesReadAhead, {idField});
+    KeyRangeWalk walk = entriesOf(playlist, {idField});
     qint64 durations = 0;
     bool timed = false, read = true;
     while (read && walk.next()) {
@@ -72,6 +77,18 @@ bool playlistTotalTime(qint32 playlist, qint64 &total) {
     MUS.setRecord(song);
     total = timed ? durations + kTimeOfMidnight : 0;
     return read;
+}
+
+qint64 playlistEntryCount(qint32 playlist) {
+    const data::Record entry = PLA.record();
+    const ReadHold entries(PLA);
+    KeyRangeWalk walk = entriesOf(playlist, {PLA.PlaylistID.index()});
+    qint64 count = 0;
+    while (walk.next())
+        ++count;
+    const bool read = data::errorCode() == data::RecordNotAvailable;
+    PLA.setRecord(entry);
+    return read ? count : -1;
 }
 
 std::optional<qint32> droppedSong(const QString &text) {

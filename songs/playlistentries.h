@@ -13,6 +13,8 @@ namespace tbk {
 // no entry has a song with a time. Entries whose song is gone add nothing. The entries and
 // songs buffers are left as they were. False on a read error other than a missing song.
 bool playlistTotalTime(qint32 playlist, qint64 &total);
+// How many entries the playlist has; -1 on a read error. The entries buffer is left as it was.
+qint64 playlistEntryCount(qint32 playlist);
 
 // The song into the songs buffer; false, the buffer blank, when the identifier names none (the
 // error then tells a missing song, 35, from a read error).

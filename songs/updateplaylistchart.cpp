@@ -3,6 +3,7 @@
 #include "core/datafiles.h"
 #include "setup/housekeeping.h"
 #include "records/procedurecall.h"
+#include "songs/playlistentries.h"
 #include "runtime/threads/messagebox.h"
 #include "runtime/values/text.h"
 
@@ -14,8 +15,6 @@ const QString kMarker = QStringLiteral("LW:");
 constexpr int kNotesLength = 40;
 // The marker and the two digits the chart print reads.
 constexpr int kMarkerLength = 5;
-// What the percentage counts to: a chart is rarely longer.
-constexpr int kEstimatedEntries = 50;
 
 } // namespace
 
@@ -54,8 +53,11 @@ void UpdatePlaylistChart() {
     s.order = &PLA.KeyPlaylistID;
     // The identifier as it was when the user chose, not as the shared buffer may hold it now.
     s.filter = QStringLiteral("PLA:PlaylistID = %1").arg(playlist);
-    s.estimate = kEstimatedEntries;
+    s.count = [playlist] { return playlistEntryCount(playlist); };
     s.files = {&PLA, &PLD};
+    s.changes = {PLA.PLAYLISTNOTES.index()};
+    // Committed every few seconds, as the other long runs are, not once an entry.
+    s.turnMs = longTurnMs;
     s.rule = [] {
         PLA.PLAYLISTNOTES = chartNotes(PLA.PLAYLISTNOTES.str(), PLA.PlaylistSeq.value());
         return RuleResult::Write;

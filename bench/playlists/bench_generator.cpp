@@ -1,12 +1,12 @@
 // The playlist generator and the chart update on the 100,000-song catalogue: a 99-song playlist
 // drawn with each weighting (Ok's work: the songs' order read, the header, the draws and the
 // entries); a category no song carries, which uses all 1,001 attempts; and the chart update of
-// a 1,000-entry playlist through its timer slices, from the answer to its question until it
-// returns. Each generated playlist is deleted again, untimed.
+// a 1,000-entry and a 100,000-entry playlist through its turns, from the answer to its question
+// until it returns, with the commits it made. Each generated playlist is deleted again, untimed.
 //
 //   TBK_BENCH_DIR=<copy of the kept catalogues> bench_generator
 //
-// The chart's playlist and the empty category are added the first time: point TBK_BENCH_DIR at
+// The charts' playlists and the empty category are added the first time: point TBK_BENCH_DIR at
 // a copy.
 #include "bench/data/catalogue.h"
 #include "bench/data/windowbench.h"
@@ -14,6 +14,7 @@
 #include "core/fileaccess.h"
 #include "setup/housekeeping.h"
 #include "core/referentialintegrity.h"
+#include "runtime/data/driver.h"
 #include "runtime/threads/callprotocol.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/threadwindows.h"
@@ -25,17 +26,16 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 using namespace tbk;
 
 namespace {
 
 constexpr int kSongs = 100000;
-constexpr int kEntries = 1000;
-const char *const kChartPlaylist = "Bench Chart 1000";
 const char *const kNoSongs = "Bench No Songs";
 
-qint32 chartPlaylist = 0;
+bool prepared = false;
 
 void settle(const bool &done) {
     while (!done) {
@@ -45,8 +45,9 @@ void settle(const bool &done) {
 }
 
 void prepare() {
-    if (chartPlaylist)
+    if (prepared)
         return;
+    prepared = true;
     bench::useKeptCatalogue(kSongs);
     for (data::DataFile *f : {static_cast<data::DataFile *>(&MUS), static_cast<data::DataFile *>(&CAT),
                               static_cast<data::DataFile *>(&PLD), static_cast<data::DataFile *>(&PLA)})
@@ -61,28 +62,33 @@ void prepare() {
         CAT.Category = kNoSongs;
         CAT.add();
     }
+}
+
+// The chart's playlist of that many entries, added the first time.
+qint32 chartPlaylist(int entries) {
+    prepare();
+    const QString name = QStringLiteral("Bench Chart %1").arg(entries);
     PLD.clear();
-    PLD.PLAYLISTDESCRIPTION = kChartPlaylist;
-    if (PLD.get(PLD.KEYPLAYLISTDESCRIPTION)) {
-        chartPlaylist = PLD.PlaylistID.value();
-        return;
-    }
+    PLD.PLAYLISTDESCRIPTION = name;
+    if (PLD.get(PLD.KEYPLAYLISTDESCRIPTION))
+        return PLD.PlaylistID.value();
     PLD.set(PLD.KeyPlaylistID);
-    chartPlaylist = PLD.previous() ? PLD.PlaylistID.value() + 1 : 1;
+    const qint32 id = PLD.previous() ? PLD.PlaylistID.value() + 1 : 1;
     PLD.clear();
-    PLD.PlaylistID = chartPlaylist;
-    PLD.PLAYLISTDESCRIPTION = kChartPlaylist;
+    PLD.PlaylistID = id;
+    PLD.PLAYLISTDESCRIPTION = name;
     PLD.add();
     PLA.stream();
-    for (int i = 1; i <= kEntries; ++i) {
+    for (int i = 1; i <= entries; ++i) {
         PLA.clear();
-        PLA.PlaylistID = chartPlaylist;
+        PLA.PlaylistID = id;
         PLA.PlaylistSeq = i;
-        PLA.ID = i * 97;
-        PLA.PLAYLISTNOTES = QStringLiteral("Bench LW:%1").arg(kEntries + 1 - i);
+        PLA.ID = qint64(i) * 97 % kSongs + 1;
+        PLA.PLAYLISTNOTES = QStringLiteral("Bench LW:%1").arg(entries + 1 - i);
         PLA.add();
     }
     PLA.flush();
+    return id;
 }
 
 void dropPlaylist(qint32 id) {
@@ -138,14 +144,15 @@ void BM_GenerateFromACategoryNoSongHas(benchmark::State &state) {
 }
 BENCHMARK(BM_GenerateFromACategoryNoSongHas)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
 
-void BM_ChartUpdateOf1000Entries(benchmark::State &state) {
-    prepare();
+void chartUpdate(benchmark::State &state, int entries) {
+    const qint32 playlist = chartPlaylist(entries);
+    int commits = 0;
     for (auto _ : state) {
         bool done = false;
         qint32 response = 0;
         const int thread = startThread([&] {
             PLD.clear();
-            PLD.PlaylistID = chartPlaylist;
+            PLD.PlaylistID = playlist;
             UpdatePlaylistChart();
             response = GlobalResponse;
             done = true;
@@ -156,20 +163,29 @@ void BM_ChartUpdateOf1000Entries(benchmark::State &state) {
             state.SkipWithError("no question");
             return;
         }
+        commits = 0;
+        sqlite3_commit_hook(data::driver::db(), [](void *n) { return ++*static_cast<int *>(n), 0; }, &commits);
         QElapsedTimer t;
         t.start();
         box->button(QMessageBox::Ok)->click();
         settle(done);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        sqlite3_commit_hook(data::driver::db(), nullptr, nullptr);
         if (response != RequestCompleted) {
             state.SkipWithError("the update did not run to its end");
             return;
         }
         state.counters["slices"] = lastProcessFigures().turns;
         state.counters["longest_slice_ms"] = double(lastProcessFigures().longestTurnNs) / 1e6;
+        state.counters["commits"] = commits;
     }
 }
+
+void BM_ChartUpdateOf1000Entries(benchmark::State &state) { chartUpdate(state, 1000); }
 BENCHMARK(BM_ChartUpdateOf1000Entries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly();
+
+void BM_ChartUpdateOf100000Entries(benchmark::State &state) { chartUpdate(state, 100000); }
+BENCHMARK(BM_ChartUpdateOf100000Entries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
 
 } // namespace
 

@@ -4,9 +4,11 @@
 #include "setup/housekeeping.h"
 #include "core/procedures.h"
 #include "playlisttest.h"
+#include "runtime/data/transaction.h"
 #include "songs/updateplaylistchart.h"
 #include "support/windows/scriptedanswers.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 using namespace songtest;
@@ -94,11 +96,40 @@ TEST_F(ChartTest, EachEntryOfThePlaylistKeepsItsPlaceAndASecondRunChangesNothing
     EXPECT_EQ(notes(2), QStringList{"1=keep"});
 }
 
+// A long chart is written as the other long runs are: committed by its seconds, not by its
+// entries.
+TEST_F(ChartTest, ALongChartCommitsByItsSecondsNotByItsEntries) {
+    constexpr int kEntries = 2000;
+    roadTrip(0);
+    ASSERT_TRUE(data::beginTransaction(1, {&PLA}));
+    for (int i = 1; i <= kEntries; ++i)
+        addEntry(1, i, 1 + i % 10);
+    ASSERT_TRUE(data::commitTransaction());
+    int commits = 0;
+    sqlite3_commit_hook(data::driver::db(), [](void *n) { return ++*static_cast<int *>(n), 0; }, &commits);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(update(1, ButtonOK), RequestCompleted);
+    sqlite3_commit_hook(data::driver::db(), nullptr, nullptr);
+    EXPECT_LE(commits, 2 + t.elapsed() / 3000) << "commits by the seconds, not by the entries";
+    EXPECT_EQ(notes(1).filter(QRegularExpression("^(\\d+)=LW:\\1$")).size(), kEntries);
+}
+
 TEST_F(ChartTest, CancelBetweenSlicesKeepsTheEntriesHandled) {
     constexpr int kEntries = 2000;
     roadTrip(0);
-    for (int i = 1; i <= kEntries; ++i)
+    addPlaylist(2, "Other");
+    ASSERT_TRUE(data::beginTransaction(1, {&PLA}));
+    for (int i = 1; i <= kEntries; ++i) {
         addEntry(1, i, 1 + i % 10);
+        addEntry(2, i, 1);
+    }
+    ASSERT_TRUE(data::commitTransaction());
+    // One slice a turn: the Cancel comes between slices.
+    struct OneSliceATurn {
+        OneSliceATurn() { longTurnMs = 0; }
+        ~OneSliceATurn() { longTurnMs = 200; }
+    } oneSlice;
     const Started c = startOnThread([] {
         PLD.clear();
         PLD.PlaylistID = 1;
@@ -107,7 +138,9 @@ TEST_F(ChartTest, CancelBetweenSlicesKeepsTheEntriesHandled) {
     ASSERT_TRUE(answerMessage(c->thread, ButtonOK));
     ASSERT_TRUE(runUntil([] { return lastProcessFigures().turns >= 3; }));
     EXPECT_EQ(window(c)->windowTitle(), "Processing Records");
-    EXPECT_EQ(controlText(c->thread, "Status"), "100% Completed");
+    // Counted to the playlist's entries: the first read and 25 a turn.
+    const int read = 1 + 25 * lastProcessFigures().turns;
+    EXPECT_EQ(controlText(c->thread, "Status"), QString::number(read * 100 / kEntries).rightJustified(3) + "% Completed");
     ASSERT_FALSE(c->done);
     ASSERT_TRUE(pressButton(c->thread, "Cancel") && runUntil([&] { return c->done; }));
     EXPECT_EQ(c->response, RequestCancelled);
