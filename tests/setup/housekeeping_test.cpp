@@ -395,6 +395,34 @@ TEST_F(Housekeeping, LinkIntegrityAndSideZeroWriteOnlyTheSongsTheyChangeInAFewCo
     EXPECT_EQ(songs().count(QStringLiteral("A0/X0:1")), (kSongs + 349) / 350);
 }
 
+// While a process runs, the file it walks has the usual cache and room for the keys holding the
+// fields it changes, never the whole of a stream's; a file it only reads keeps the usual one.
+TEST_F(Housekeeping, AProcessStreamsWithACacheSizedForTheKeysItChanges) {
+    addSongsOnAlbums(500);
+    const auto cacheKiB = [](DataFile &f) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QStringLiteral("PRAGMA %1.cache_size").arg(f.schemaName()).toUtf8();
+        int kib = 0;
+        if (sqlite3_prepare_v2(driver::db(), sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            kib = -sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return kib;
+    };
+    longTurnMs = 0;   // between slices the run is seen under way
+    bool done = false;
+    const int thread = startThread([&] {
+        TestAlbumLinkIntegrity();
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([] { return lastProcessFigures().turns >= 2; }));
+    const int songs = cacheKiB(MUS), albums = cacheKiB(ALB);
+    ASSERT_TRUE(pressButton(thread, "Cancel") && runUntil([&] { return done; }));
+    longTurnMs = 200;
+    EXPECT_GT(songs, driver::kCacheKiB);
+    EXPECT_LE(songs, driver::kCacheKiB + MUS.bytes() / 1024);
+    EXPECT_EQ(albums, driver::kCacheKiB);
+}
+
 TEST_F(Housekeeping, AFailedWriteIsReportedOnceAndEndsTheWalkAsCompleted) {
     for (int i = 1; i <= 3; ++i)
         addSong(QStringLiteral("S%1").arg(i), "X", i, 0, 71266);
