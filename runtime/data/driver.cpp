@@ -470,6 +470,7 @@ void releaseIfIdle() {
         if (a.users > 0)
             return;
     finalizeAll();
+    s.writes += sqlite3_total_changes64(s.db);   // the count goes on across connections
     sqlite3_close_v2(s.db);
     s.db = nullptr;
     s.mainPath.clear();
@@ -613,7 +614,8 @@ int busyTimeout() { return st().busyMs; }
 
 int defaultBusyTimeout() { return kDefaultBusyMs; }
 
-qint64 writeCount() { return st().writes; }
+// The records' writes are counted by SQLite, the statements run here by us.
+qint64 writeCount() { return st().writes + (st().db ? sqlite3_total_changes64(st().db) : 0); }
 
 QString lockPath(const QString &absPath) { return absPath + QStringLiteral("-lock"); }
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tbk;
@@ -318,9 +319,9 @@ TEST_F(ExportTest, SongsChangedDuringTheRunGoOutAsTheyAreWhenTheirLineIsMade) {
     makeSongs(300);
     LineBudget small(2000);
     bool reached = false;
-    const int run = startRun("changed.csv", fieldsNamed({"MUS:Artist", "MUS:Album"}), false, &reached);
+    const int run = startRun("changed.csv", fieldsNamed({"MUS:Artist", "MUS:Album", "CAT:Category"}), false, &reached);
     // Once the order is read: song 10 deleted, song 20 given an album, a song added that
-    // would go first.
+    // would go first, the category renamed.
     bool changed = false;
     const int watcher = startThread([&] {
         for (QLabel *text = nullptr; !(text = progressText(run)) || text->text() != " 33% Completed";)
@@ -333,6 +334,13 @@ TEST_F(ExportTest, SongsChangedDuringTheRunGoOutAsTheyAreWhenTheirLineIsMade) {
         }
         prepareSong(301, "Artist 0000", "Added");
         ASSERT_TRUE(MUS.add());
+        // Halfway through the lines.
+        for (QLabel *text = nullptr; !(text = progressText(run)) || text->text() != " 66% Completed";)
+            yieldNow();
+        CAT.CategoryID = 1;
+        ASSERT_TRUE(CAT.get(CAT.KeyCategoryID));
+        CAT.Category = "Pop";
+        ASSERT_TRUE(CAT.put());
         changed = true;
     });
     ASSERT_TRUE(waitForEnd(run));
@@ -342,7 +350,15 @@ TEST_F(ExportTest, SongsChangedDuringTheRunGoOutAsTheyAreWhenTheirLineIsMade) {
     for (int i = 1; i <= 300; ++i)
         if (i != 10)
             want << QString(R"("Artist %1","%2")").arg(i, 4, 10, QChar('0')).arg(i == 20 ? "Changed" : "");
-    EXPECT_EQ(fileLines("changed.csv"), want);
+    QStringList lines = fileLines("changed.csv");
+    // The lines made before the rename name the old category, those after it the new one.
+    const qsizetype renamed = lines.indexOf(QRegularExpression(R"(.*,"Pop")"));
+    ASSERT_GT(renamed, 0);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].endsWith(i < renamed ? R"(,"Rock")" : R"(,"Pop")")) << lines[i].toStdString();
+        lines[i].chop(i < renamed ? 7 : 6);
+    }
+    EXPECT_EQ(lines, want);
 }
 
 TEST_F(ExportTest, CancellingTheProgressWindowKeepsAWholeBeginningOfTheOrder) {
