@@ -126,6 +126,23 @@ protected:
             b += char(v >> (8 * i));
         return b;
     }
+    // A crash's journal of the songs file, with the copies of pages given, each with its checksum.
+    static QByteArray journalOf(quint32 records, quint32 pages, const QList<std::pair<quint32, QByteArray>> &copies) {
+        const quint32 init = 0x2b3c4d5e;
+        QByteArray j = QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + be(records) + be(init) + be(pages) + be(512) + be(4096);
+        j.append(512 - j.size(), '\0');
+        for (const auto &[page, image] : copies) {
+            quint32 sum = init;
+            for (qsizetype k = image.size() - 200; k > 0; k -= 200)
+                sum += uchar(image[k]);
+            j += be(page) + image + be(sum);
+        }
+        return j;
+    }
+    static void write(const QString &name, const QByteArray &bytes) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
     // The records left, checked whole, and the numbers missing among 1 .. songs.
     QList<qint64> missingAfterRepair(int songs) {
         EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE _rid<1")), 0);
@@ -820,6 +837,27 @@ TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
         for (const QString &name : QDir().entryList({QStringLiteral("*.bak*"), QStringLiteral("*-mj*"), QStringLiteral("*.dat")}))
             QFile::remove(name);
     }
+}
+
+// A crash before its journal was synced, and so before the file was written, left a header that
+// counts no records, then a copy of a leaf unlike the file's and a record never written: SQLite
+// plays none of them back, and neither does the repair, which finds nothing in doubt.
+TEST_F(Datfix, AJournalWhoseHeaderCountsNoRecordsChangesNothing) {
+    const qint64 at = onTablePage("song 150");
+    ASSERT_GE(at, 0);
+    QFile f(QStringLiteral("tbkdata.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    f.close();
+    QByteArray leaf = file.mid(at / 4096 * 4096, 4096);
+    leaf[at % 4096 + 3] = 'G';
+    write(QStringLiteral("tbkdata.dat-journal"),
+          journalOf(0, quint32(file.size() / 4096), {{quint32(at / 4096 + 1), leaf}}) + QByteArray(4 + 4096 + 4, '\0'));
+
+    const Outcome r = datfix(command);
+    EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("no damage found"))) << r.output.toStdString();
+    EXPECT_TRUE(missingAfterRepair(400).isEmpty());
 }
 
 } // namespace

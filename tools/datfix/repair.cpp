@@ -212,7 +212,9 @@ JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 db
             stopped = out.damaged = true;
         at += sector;
         const qint64 record = 8 + qint64(pageSize);
-        if (!good || records == 0 || records == 0xffffffff)
+        // A header that counts no records was written before the journal was synced, and so
+        // before the file: SQLite plays back none of the records after it.
+        if (!good || records == 0xffffffff)
             records = quint32((j.size() - at) / record);
         quint32 i = 0;
         for (; i < records && at + record <= j.size(); ++i, at += record) {
