@@ -126,6 +126,27 @@ protected:
             b += char(v >> (8 * i));
         return b;
     }
+    // A crash's journal of the songs file, with the copies of pages given, each with its checksum.
+    static QByteArray journalOf(quint32 records, quint32 pages, const QList<std::pair<quint32, QByteArray>> &copies) {
+        const quint32 init = 0x2b3c4d5e;
+        QByteArray j = QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + be(records) + be(init) + be(pages) + be(512) + be(4096);
+        j.append(512 - j.size(), '\0');
+        for (const auto &[page, image] : copies) {
+            quint32 sum = init;
+            for (qsizetype k = image.size() - 200; k > 0; k -= 200)
+                sum += uchar(image[k]);
+            j += be(page) + image + be(sum);
+        }
+        return j;
+    }
+    static void write(const QString &name, const QByteArray &bytes) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    static QByteArray songsFile() {
+        QFile f(QStringLiteral("tbkdata.dat"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     // The records left, checked whole, and the numbers missing among 1 .. songs.
     QList<qint64> missingAfterRepair(int songs) {
         EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM records WHERE _rid<1")), 0);
@@ -751,7 +772,8 @@ TEST_F(DatfixPages, ARecordInThePointerArrayIsNotMadeUp) {
 // exactly, and, by the count the journal still holds, none is said to be lost. A journal cut
 // short, once also with a leaf's copy in it damaged where no checksum looks, cannot tell which
 // pages it lost: the records on every page it did not play back are named, and as the count it
-// lost may not be the file's, the loss is told as no more than is proven, never as exact.
+// lost may not be the file's, the loss is told as no more than is proven, never as exact; torn
+// where the copies of the count and the sequence are still whole after the tear, exactly.
 TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
     const qint64 record = 4 + 4096 + 4;
     const auto checksum = [&](int n) {
@@ -768,13 +790,13 @@ TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
     const struct {
         const char *writes, *adds;
         std::function<void(QByteArray &)> hurt;
-        bool cutShort;
+        bool cutShort, countKept = false;
     } cases[] = {
         {"40", "0", checksum(20), false},
         {"40", "0", [&](QByteArray &j) { j.truncate(512 + 20 * record + 100); }, true},
         {"40", "0", [](QByteArray &j) { j[0] = char(j[0] ^ 1); }, false},
         {"100", "600", checksum(10), false},
-        {"100", "600", leafAndTear, true},
+        {"100", "600", leafAndTear, true, true},
     };
     for (const auto &c : cases) {
         makeSongs(400, 1500);
@@ -798,11 +820,14 @@ TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
             ASSERT_TRUE(named.hasMatch()) << output;
             EXPECT_GE(named.captured(1).toLongLong(), sql(QStringLiteral("SELECT count(*) FROM records WHERE Title NOT LIKE 'song%'"))) << output;
             const qint64 lost = 400 - sql(QStringLiteral("SELECT count(*) FROM records WHERE _rid<=400"));
-            EXPECT_TRUE(r.output.contains(lost ? QStringLiteral("datfix: at least %1 record(s) of tbkdata.dat could not be read").arg(lost)
-                                               : QStringLiteral("datfix: records of tbkdata.dat may be lost: how many records tbkdata.dat held "
-                                                                "at its last finished commit cannot be known")))
+            EXPECT_TRUE(r.output.contains(c.countKept ? QStringLiteral("datfix: %1 record(s) of tbkdata.dat could not be read").arg(lost)
+                                          : lost      ? QStringLiteral("datfix: at least %1 record(s) of tbkdata.dat could not be read").arg(lost)
+                                                      : QStringLiteral("datfix: records of tbkdata.dat may be lost: how many records tbkdata.dat held "
+                                                                       "at its last finished commit cannot be known")))
                 << lost << output;
-            EXPECT_FALSE(QRegularExpression(QStringLiteral("datfix: \\d+ record\\(s\\) of tbkdata.dat could not be read")).match(r.output).hasMatch()) << output;
+            EXPECT_EQ(QRegularExpression(QStringLiteral("datfix: \\d+ record\\(s\\) of tbkdata.dat could not be read")).match(r.output).hasMatch(),
+                      c.countKept && lost)
+                << output;
         } else {
             EXPECT_EQ(r.exit, Damaged) << output;
             EXPECT_FALSE(r.output.contains(QStringLiteral("could not be read"))) << output;
@@ -819,6 +844,72 @@ TEST_F(Datfix, WhatADamagedCrashJournalCouldNotUndoIsNamed) {
         closeAll();
         for (const QString &name : QDir().entryList({QStringLiteral("*.bak*"), QStringLiteral("*-mj*"), QStringLiteral("*.dat")}))
             QFile::remove(name);
+    }
+}
+
+// A crash before its journal was synced, and so before the file was written, left a header that
+// counts no records, then a copy of a leaf unlike the file's and a record never written: SQLite
+// plays none of them back, and neither does the repair, which finds nothing in doubt.
+TEST_F(Datfix, AJournalWhoseHeaderCountsNoRecordsChangesNothing) {
+    const qint64 at = onTablePage("song 150");
+    ASSERT_GE(at, 0);
+    const QByteArray file = songsFile();
+    QByteArray leaf = file.mid(at / 4096 * 4096, 4096);
+    leaf[at % 4096 + 3] = 'G';
+    write(QStringLiteral("tbkdata.dat-journal"),
+          journalOf(0, quint32(file.size() / 4096), {{quint32(at / 4096 + 1), leaf}}) + QByteArray(4 + 4096 + 4, '\0'));
+
+    const Outcome r = datfix(command);
+    EXPECT_EQ(r.exit, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("no damage found"))) << r.output.toStdString();
+    EXPECT_TRUE(missingAfterRepair(400).isEmpty());
+}
+
+// A commit that added 400 songs wrote the file whole before the crash, and its journal's header
+// was damaged, so nothing is played back; two records the last finished commit held were then
+// lost. The rows the unfinished commit added are named and not counted as that commit's: by its
+// sequence, as the journal keeps it, the loss is exact; with that copy damaged too, it is not.
+TEST_F(Datfix, RowsAnUnfinishedCommitAddedHideNoLoss) {
+    const qint64 sequence = sql(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='sqlite_sequence'"));
+    const QByteArray before = songsFile();
+    ASSERT_EQ(sql(QStringLiteral("CREATE TEMP TABLE t AS SELECT * FROM records; UPDATE t SET _rid=_rid+400, ID=ID+400, "
+                                 "Title='song '||(_rid+400); INSERT INTO records SELECT * FROM t")),
+              0);
+    QByteArray file = songsFile();
+    QList<std::pair<quint32, QByteArray>> copies;
+    qsizetype sequenceCopy = -1;
+    for (quint32 p = 1; p <= before.size() / 4096; ++p)
+        if (before.mid((p - 1) * 4096, 4096) != file.mid((p - 1) * 4096, 4096)) {
+            sequenceCopy = p == sequence ? copies.size() : sequenceCopy;
+            copies.append({p, before.mid((p - 1) * 4096, 4096)});
+        }
+    ASSERT_GE(sequenceCopy, 0);
+    QByteArray j = journalOf(quint32(copies.size()), quint32(before.size() / 4096), copies);
+    j[0] = char(j[0] ^ 1);
+    const qint64 at = onTablePage("song 100");
+    ASSERT_GE(at, 0);
+    file.replace(at / 4096 * 4096, 4096, QByteArray(4096, '\0'));
+    for (const bool sequenceKept : {true, false}) {
+        if (!sequenceKept)
+            j[512 + sequenceCopy * (8 + 4096) + 4 + 4096 - 200] ^= 1;
+        write(QStringLiteral("tbkdata.dat"), file);
+        write(QStringLiteral("tbkdata.dat-journal"), j);
+        const Outcome r = datfix(command);
+        const std::string output = r.output.toStdString();
+        EXPECT_EQ(r.exit, Lost) << output;
+        const QList<qint64> missing = missingAfterRepair(800);
+        ASSERT_EQ(missing.size(), 2);
+        const QRegularExpressionMatch told =
+            QRegularExpression(QStringLiteral("datfix: (at least )?(\\d+) record\\(s\\) of tbkdata.dat could not be read")).match(r.output);
+        if (sequenceKept) {
+            EXPECT_TRUE(told.hasMatch() && told.captured(1).isEmpty() && told.captured(2) == QLatin1String("2")) << output;
+            EXPECT_TRUE(r.output.contains(QStringLiteral("(numbers %1-%2)").arg(missing[0]).arg(missing[1]))) << output;
+            EXPECT_TRUE(r.output.contains(QStringLiteral("400 record(s) on them may hold its changes (numbers 401-800)"))) << output;
+        } else {
+            EXPECT_TRUE(told.hasMatch() ? !told.captured(1).isEmpty() && told.captured(2).toInt() <= 2
+                                        : r.output.contains(QStringLiteral("datfix: records of tbkdata.dat may be lost")))
+                << output;
+        }
     }
 }
 

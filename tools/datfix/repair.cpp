@@ -170,7 +170,7 @@ struct JournalCheck {
     bool incomplete = false;     // records are missing or torn
     bool finished = false;       // a commit over several files that had finished: nothing is played back
     QSet<quint32> notUndone;
-    QHash<quint32, QByteArray> before;   // those pages as the journal keeps them
+    QHash<quint32, QByteArray> before;   // those pages as the journal keeps them, where their checksum holds
     QSet<quint32> restored;      // the pages played back: as the last finished commit left them
     quint32 pages = 0;           // the file's length in pages once played back
     quint32 pageSize = 0;
@@ -212,17 +212,19 @@ JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 db
             stopped = out.damaged = true;
         at += sector;
         const qint64 record = 8 + qint64(pageSize);
-        if (!good || records == 0 || records == 0xffffffff)
+        // A header that counts no records was written before the journal was synced, and so
+        // before the file: SQLite plays back none of the records after it.
+        if (!good || records == 0xffffffff)
             records = quint32((j.size() - at) / record);
         quint32 i = 0;
         for (; i < records && at + record <= j.size(); ++i, at += record) {
             const quint32 page = be(j, at);
-            if (!stopped) {
-                quint32 sum = init;
-                for (qint64 k = pageSize - 200; k > 0; k -= 200)
-                    sum += uchar(j[at + 4 + k]);
-                stopped = out.damaged = page == 0 || sum != be(j, at + 4 + pageSize);
-            }
+            quint32 sum = init;
+            for (qint64 k = pageSize - 200; k > 0; k -= 200)
+                sum += uchar(j[at + 4 + k]);
+            const bool sound = page != 0 && sum == be(j, at + 4 + pageSize);
+            if (!stopped && !sound)
+                stopped = out.damaged = true;
             if (!stopped) {
                 out.restored.insert(page);
             } else if (page < 1 || page > pages) {
@@ -230,7 +232,8 @@ JournalCheck checkJournal(const QString &path, const QString &dbPath, quint32 db
             } else if (!out.restored.contains(page) && db.seek(qint64(page - 1) * pageSize)
                        && db.read(pageSize) != j.mid(at + 4, pageSize)) {
                 out.notUndone.insert(page);   // the commit wrote it: the page is not as the journal keeps it
-                out.before.insert(page, j.mid(at + 4, pageSize));
+                if (sound)
+                    out.before.insert(page, j.mid(at + 4, pageSize));
             }
         }
         if (i < records)
@@ -266,28 +269,6 @@ QStringList tableNames(Db &db, bool *ok) {
     sqlite3_finalize(st);
     *ok = rc == SQLITE_DONE;
     return names;
-}
-
-// The count held on a page of the count's table that is one leaf with one row (as the program
-// keeps it), as it stands in a page image; -1 when it holds no such thing.
-qint64 countOnPage(const QByteArray &image, bool first) {
-    const int h = first ? 100 : 0;
-    if (image.size() < h + 12 || uchar(image[h]) != 0x0d || be(reinterpret_cast<const uchar *>(image.constData()) + h + 3, 2) != 1)
-        return -1;
-    const int at = int(be(reinterpret_cast<const uchar *>(image.constData()) + h + 8, 2));
-    // payload length, position, header length, the value's type: one byte each for such a row
-    if (at + 4 >= image.size() || uchar(image[at]) & 0x80 || uchar(image[at + 1]) & 0x80 || uchar(image[at + 2]) != 2)
-        return -1;
-    const int type = uchar(image[at + 3]);
-    static const int sizes[] = {0, 1, 2, 3, 4, 6, 8};
-    if (type == 8 || type == 9)
-        return type - 8;
-    if (type < 1 || type > 6 || at + 4 + sizes[type] > image.size())
-        return -1;
-    qint64 v = qint8(image[at + 4]);
-    for (int i = 1; i < sizes[type]; ++i)
-        v = v << 8 | uchar(image[at + 4 + i]);
-    return v;
 }
 
 // The b-trees (tables and keys, by name) that have a page among `pages`; all of them, as far as
@@ -422,13 +403,19 @@ KeyPositions positionsInKeys(Db &db, const FileStructure &s, const QSet<QString>
     return out;
 }
 
-qint64 highestPosition(Db &db, const QSet<qint64> &read) {
+// The last position given out to a record, as the file's sequence holds it; -1 when it holds none.
+qint64 givenOut(Db &db) {
     sqlite3_stmt *st = nullptr;
     qint64 v = -1;
     if (sqlite3_prepare_v2(db.h, "SELECT seq FROM sqlite_sequence WHERE name='records'", -1, &st, nullptr) == SQLITE_OK
         && sqlite3_step(st) == SQLITE_ROW)
         v = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
+    return v;
+}
+
+qint64 highestPosition(Db &db, const QSet<qint64> &read) {
+    const qint64 v = givenOut(db);
     return v >= 0 ? v : read.isEmpty() ? 0 : *std::max_element(read.begin(), read.end());
 }
 
@@ -602,6 +589,101 @@ void bind(sqlite3_stmt *st, int i, const Value &v) {
         sqlite3_bind_null(st, i);
 }
 
+// The file format's variable-length integer; the bytes it takes, 0 when cut short.
+int varint(const uchar *p, const uchar *end, quint64 *v) {
+    quint64 r = 0;
+    for (int i = 0; i < 9 && p + i < end; ++i) {
+        if (i == 8) {
+            *v = r << 8 | p[i];
+            return 9;
+        }
+        r = r << 7 | (p[i] & 0x7f);
+        if (!(p[i] & 0x80)) {
+            *v = r;
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+// A row's values from its record.
+bool decode(const QByteArray &payload, QList<Value> &out) {
+    const auto *p = reinterpret_cast<const uchar *>(payload.constData()), *end = p + payload.size();
+    quint64 header = 0;
+    const int used = varint(p, end, &header);
+    if (!used || header > quint64(payload.size()))
+        return false;
+    const uchar *types = p + used, *data = p + header;
+    while (types < p + header) {
+        quint64 t = 0;
+        const int n = varint(types, p + header, &t);
+        if (!n || t == 10 || t == 11)
+            return false;
+        types += n;
+        Value v;
+        static const int sizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+        const quint64 size = t >= 12 ? (t - 12) / 2 : quint64(sizes[t]);
+        if (size > quint64(end - data))
+            return false;
+        if (t >= 1 && t <= 7) {
+            quint64 u = (data[0] & 0x80) && t != 7 ? ~quint64(0) : 0;
+            for (quint64 i = 0; i < size; ++i)
+                u = u << 8 | data[i];
+            v.type = t == 7 ? SQLITE_FLOAT : SQLITE_INTEGER;
+            v.i = qint64(u);
+            std::memcpy(&v.d, &u, sizeof v.d);
+        } else if (t == 8 || t == 9) {
+            v.type = SQLITE_INTEGER;
+            v.i = qint64(t - 8);
+        } else if (t >= 12) {
+            v.type = t & 1 ? SQLITE_TEXT : SQLITE_BLOB;
+            v.bytes = QByteArray(reinterpret_cast<const char *>(data), int(size));
+        }
+        data += size;
+        out << v;
+    }
+    return true;
+}
+
+// The rows held whole on a leaf of a table as it stands in a page image; false when the image
+// is no such leaf.
+bool rowsOnLeaf(const QByteArray &image, bool first, QList<QList<Value>> &rows) {
+    const auto *p = reinterpret_cast<const uchar *>(image.constData()), *end = p + image.size();
+    const int h = first ? 100 : 0;
+    if (image.size() < h + 8 || p[h] != 0x0d || h + 8 + 2 * int(be(p + h + 3, 2)) > image.size())
+        return false;
+    for (int c = 0, cells = int(be(p + h + 3, 2)); c < cells; ++c) {
+        const int at = int(be(p + h + 8 + 2 * c, 2));
+        quint64 length = 0, rid = 0;
+        const int used = at < image.size() ? varint(p + at, end, &length) : 0;
+        const int more = used ? varint(p + at + used, end, &rid) : 0;
+        QList<Value> values;
+        if (!more || length > quint64(image.size() - 35) || length > quint64(end - p - at - used - more)
+            || !decode(QByteArray(reinterpret_cast<const char *>(p + at + used + more), int(length)), values))
+            return false;
+        rows << values;
+    }
+    return true;
+}
+
+// The count held on a page of the count's table that is one leaf with one row (as the program
+// keeps it), as it stands in a page image; -1 when it holds no such thing.
+qint64 countOnPage(const QByteArray &image, bool first) {
+    QList<QList<Value>> rows;
+    return rowsOnLeaf(image, first, rows) && rows.size() == 1 && rows[0].size() == 1 && rows[0][0].type == SQLITE_INTEGER ? rows[0][0].i : -1;
+}
+
+// The last position given out to a record, as a page of the sequences' table that is one leaf
+// holds it in a page image; -1 when it holds no such thing.
+qint64 sequenceOnPage(const QByteArray &image, bool first) {
+    QList<QList<Value>> rows;
+    if (rowsOnLeaf(image, first, rows))
+        for (const QList<Value> &row : rows)
+            if (row.size() == 2 && row[0].type == SQLITE_TEXT && row[0].bytes == "records" && row[1].type == SQLITE_INTEGER)
+                return row[1].i;
+    return -1;
+}
+
 // Whether a row read from the pages is one of the table's: as many values as it has columns,
 // each of the column's type, none NULL but the position (which lives in the cell).
 bool fits(const Columns &cols, const QList<Value> &row) {
@@ -691,8 +773,12 @@ public:
                 if (payloadOf({n, qint64(rid)}, p + at + used + more, p + end, length, payload) && decode(payload, values)
                     && row(qint64(rid), values)) {
                     tableLeaves_.insert(n);
-                    if (watched_.contains(n))
+                    if (watched_.contains(n) || (given_ >= 0 && qint64(rid) > given_))
                         touched_.insert({n, qint64(rid)});
+                    if (given_ >= 0 && qint64(rid) > given_) {
+                        beyondGiven_.insert(n);
+                        beyondGiven_.unite(chain_);
+                    }
                     if (settled_.contains(n))
                         highestSettled_ = qMax(highestSettled_, qint64(rid));
                 }
@@ -705,9 +791,14 @@ public:
     QSet<qint64> brokenChains() const { return ofTable(broken_); }
 
     // Pages to watch while the rows are walked, and the records of the table that lie on one of
-    // them, leaf or overflow page.
-    void watch(const QSet<quint32> &pages) { watched_ = pages; }
+    // them, leaf or overflow page, or that hold a position beyond `given` (when known), with the
+    // pages of the latter.
+    void watch(const QSet<quint32> &pages, qint64 given = -1) {
+        watched_ = pages;
+        given_ = given;
+    }
     QSet<qint64> onWatchedPages() const { return ofTable(touched_); }
+    QSet<quint32> pagesBeyondGiven() const { return beyondGiven_; }
     // Pages as the last finished commit left them, and the highest position of a row of the
     // table on one: that commit gave it out.
     void settle(const QSet<quint32> &pages) { settled_ = pages; }
@@ -717,23 +808,6 @@ private:
     void measure() {
         const qint64 bytes = f_.size();
         count_ = quint32(qMin<qint64>((bytes + size_ - 1) / size_, 0x7fffffff));
-    }
-
-    // The file format's variable-length integer; the bytes it takes, 0 when cut short.
-    static int varint(const uchar *p, const uchar *end, quint64 *v) {
-        quint64 r = 0;
-        for (int i = 0; i < 9 && p + i < end; ++i) {
-            if (i == 8) {
-                *v = r << 8 | p[i];
-                return 9;
-            }
-            r = r << 7 | (p[i] & 0x7f);
-            if (!(p[i] & 0x80)) {
-                *v = r;
-                return i + 1;
-            }
-        }
-        return 0;
     }
 
     // A whole page; `present`: how much of it the file holds (its last page may be cut short).
@@ -775,6 +849,7 @@ private:
             return false;
         };
         out = QByteArray(reinterpret_cast<const char *>(at), int(local));
+        chain_.clear();
         quint32 next = qint64(length) > local ? be(at + local, 4) : 0;
         while (out.size() < qint64(length)) {
             if (!next || next > count_ || free_.contains(next))
@@ -782,6 +857,8 @@ private:
             if (const auto o = owner_.constFind(next); o != owner_.constEnd())
                 return broken(&*o);
             owner_.insert(next, cell);
+            if (given_ >= 0 && cell.rid > given_)
+                chain_.insert(next);
             if (watched_.contains(next))
                 touched_.insert(cell);
             int present = 0;
@@ -791,44 +868,6 @@ private:
                 return broken(nullptr);
             out += o.mid(4, take);
             next = be(o, 0);
-        }
-        return true;
-    }
-
-    static bool decode(const QByteArray &payload, QList<Value> &out) {
-        const auto *p = reinterpret_cast<const uchar *>(payload.constData()), *end = p + payload.size();
-        quint64 header = 0;
-        const int used = varint(p, end, &header);
-        if (!used || header > quint64(payload.size()))
-            return false;
-        const uchar *types = p + used, *data = p + header;
-        while (types < p + header) {
-            quint64 t = 0;
-            const int n = varint(types, p + header, &t);
-            if (!n || t == 10 || t == 11)
-                return false;
-            types += n;
-            Value v;
-            static const int sizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-            const quint64 size = t >= 12 ? (t - 12) / 2 : quint64(sizes[t]);
-            if (size > quint64(end - data))
-                return false;
-            if (t >= 1 && t <= 7) {
-                quint64 u = (data[0] & 0x80) && t != 7 ? ~quint64(0) : 0;
-                for (quint64 i = 0; i < size; ++i)
-                    u = u << 8 | data[i];
-                v.type = t == 7 ? SQLITE_FLOAT : SQLITE_INTEGER;
-                v.i = qint64(u);
-                std::memcpy(&v.d, &u, sizeof v.d);
-            } else if (t == 8 || t == 9) {
-                v.type = SQLITE_INTEGER;
-                v.i = qint64(t - 8);
-            } else if (t >= 12) {
-                v.type = t & 1 ? SQLITE_TEXT : SQLITE_BLOB;
-                v.bytes = QByteArray(reinterpret_cast<const char *>(data), int(size));
-            }
-            data += size;
-            out << v;
         }
         return true;
     }
@@ -850,6 +889,9 @@ private:
     QSet<quint32> tableLeaves_;
     QSet<quint32> watched_;
     QSet<Cell> touched_;
+    qint64 given_ = -1;
+    QSet<quint32> chain_;         // the overflow pages of the row being read, when beyond `given_`
+    QSet<quint32> beyondGiven_;
     QSet<quint32> settled_;
     qint64 highestSettled_ = 0;
 };
@@ -1271,6 +1313,9 @@ private:
                 for (const data::KeyDecl &k : structure_.keys())
                     untrusted_ << data::schema::indexName(k);
             }
+            // The last position the last finished commit gave out: any row beyond it is the
+            // unfinished commit's.
+            givenOut_ = untrusted_.contains(kSequenceTable) ? onPageBefore(kSequenceTable, sequenceOnPage) : givenOut(from_);
         }
         out_.problems = readable_ ? integrityProblems(from_) : QStringList{listing};
         if (renamed)
@@ -1302,7 +1347,7 @@ private:
                 copyReadableRows(from_, columns_, w, &stopped_);
             if (w.error().isEmpty() && (stopped_ || !out_.problems.isEmpty() || !unsure_.isEmpty())) {
                 std::unique_ptr<Pages> pages = readable_ ? std::make_unique<Pages>(path_) : std::make_unique<Pages>(path_, pageSize_);
-                pages->watch(unsure_);
+                pages->watch(unsure_, givenOut_);
                 pages->settle(journalCheck_.restored);
                 pages->forEachRow([&](qint64 rid, const QList<Value> &row) {
                     if (row.size() == 1 && row[0].type == SQLITE_INTEGER)   // the file's record count
@@ -1314,6 +1359,7 @@ private:
                 });
                 damaged_ = pages->brokenChains();
                 notUndone_ = pages->onWatchedPages();
+                unsure_ += pages->pagesBeyondGiven();
                 damaged_ += notUndone_;
                 highestSettled_ = pages->highestSettled();
             }
@@ -1352,23 +1398,23 @@ private:
             }
             return;
         }
-        const qint64 count = untrusted_.contains(kCountTable) ? countBefore() : recordCount(from_);
+        const qint64 count = untrusted_.contains(kCountTable) ? onPageBefore(kCountTable, countOnPage) : recordCount(from_);
         if (!out_.problems.isEmpty() || stopped_ || journalCheck_.damaged || (count >= 0 && count != read_.size()))
             count_ = checkCount(from_, structure_, read_, stopped_, untrusted_, count);
-        if (journalCheck_.incomplete && !count_.byKey)
-            weighTornJournal(count);
+        if (!unsure_.isEmpty() && !count_.byKey)
+            weighUnfinishedCommit(count);
         count_.unlisted -= refused_;
     }
 
-    // After a journal that lost records of its own, the count, the highest position given out
-    // and the keys may be the unfinished commit's, and rows it added may be among those read.
-    // Proven lost are the positions given out before that commit (up to the highest a page it
-    // played back holds, or its sequence's when that page was played back) that a key lists and
-    // no row read holds. Only a count and a sequence both as that commit left them tell how many
-    // were lost in all.
-    void weighTornJournal(qint64 count) {
-        const bool given = !untrusted_.contains(kSequenceTable);
-        const qint64 highest = given ? highestPosition(from_, read_) : highestSettled_;
+    // After a journal that could not undo every page, the count, the highest position given out
+    // and the keys may be the unfinished commit's, and rows it added may be among those read:
+    // those beyond the last position the last finished commit gave out are no records it held.
+    // Proven lost are the positions up to that one (not knowing it, up to the highest a page the
+    // journal played back holds) that a key lists and no row read holds. Only a count and a
+    // sequence both as that commit left them tell how many were lost in all.
+    void weighUnfinishedCommit(qint64 count) {
+        const bool given = givenOut_ >= 0;
+        const qint64 highest = given ? givenOut_ : highestSettled_;
         QSet<qint64> proven;
         for (qint64 rid : positionsInKeys(from_, structure_, {}).listed)
             if (rid >= 1 && rid <= highest && !read_.contains(rid))
@@ -1387,16 +1433,20 @@ private:
         }
     }
 
-    // The count as the last finished commit left it, on a page the journal could not undo.
-    qint64 countBefore() {
+    // What `read` finds on the root of a table as the last finished commit left it, on a page the
+    // journal could not undo: -1 when the journal holds no sound copy of it.
+    qint64 onPageBefore(const QString &table, qint64 (*read)(const QByteArray &, bool)) {
         sqlite3_stmt *st = nullptr;
         qint64 root = 0;
-        if (sqlite3_prepare_v2(from_.h, "SELECT rootpage FROM sqlite_master WHERE name='tbk_count'", -1, &st, nullptr) == SQLITE_OK
-            && sqlite3_step(st) == SQLITE_ROW)
-            root = sqlite3_column_int64(st, 0);
+        if (sqlite3_prepare_v2(from_.h, "SELECT rootpage FROM sqlite_master WHERE type='table' AND name=?", -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                root = sqlite3_column_int64(st, 0);
+        }
         sqlite3_finalize(st);
         const auto image = journalCheck_.before.constFind(quint32(root));
-        return image == journalCheck_.before.constEnd() ? -1 : countOnPage(*image, root == 1);
+        return image == journalCheck_.before.constEnd() ? -1 : read(*image, root == 1);
     }
 
     // The new file, less the rows that may have been deleted, in the original's place.
@@ -1533,6 +1583,7 @@ private:
     QSet<quint32> unsure_;    // pages that may keep what the unfinished commit wrote
     QSet<QString> untrusted_;
     QSet<qint64> notUndone_;  // the records on them
+    qint64 givenOut_ = -1;    // the last position the last finished commit gave out, when known
     qint64 highestSettled_ = 0;
 };
 
