@@ -521,7 +521,7 @@ bool ExprView::makeMatches(const MatchesMade &now) {
     QStringList columns{QStringLiteral("_rid")};
     for (int i : fields)
         columns << data::schema::column(s.fields()[size_t(i)]);
-    QStringList where{QLatin1Char('(') + plan_.where.sql + QLatin1Char(')')};
+    QStringList where{QLatin1Char('(') + plan_.whole + QLatin1Char(')')};
     const QString inKey = data::schema::inKeyCondition(s, key_->decl());
     if (!inKey.isEmpty())
         where << inKey;
@@ -644,7 +644,7 @@ bool ExprView::buildOrderedRows() {
                 where << inKey;
         }
         if (!plan_.where.isEmpty())
-            where << QLatin1Char('(') + plan_.where.sql + QLatin1Char(')');
+            where << QLatin1Char('(') + plan_.whole + QLatin1Char(')');
         // Ties in order of addition, as in memory: cheaper to sort than by the key's texts.
         const QString sql = QStringLiteral("SELECT _rid FROM %1.records%2 ORDER BY %3, _rid")
                                 .arg(file_->schemaName(),

@@ -1,15 +1,21 @@
 // The explorer song list on real files: an empty file, the popup and what each item presses,
 // the search with its count and reset, the order kept across openings, a refused search field
-// list, a hidden column shown from a saved layout, and a drag onto a playlist form.
+// list, a hidden column shown from a saved layout, and a drag onto a playlist form; on 40,000
+// songs, a search on a looked-up file through the keys.
 #include "core/procedures.h"
 #include "impex/xploreformatbrowsebox.h"
 #include "playlisttest.h"
+#include "runtime/data/driver.h"
 #include "runtime/settings/profile.h"
 #include "songlisttest.h"
 #include "songs/xploresongs.h"
+#include "support/shimvfs.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
+
+#include <chrono>
+#include <thread>
 
 using namespace songtest;
 
@@ -207,6 +213,64 @@ TEST_F(XploreSongsTest, ARefusedSearchFieldListIsReportedAndTheListWorksWithoutS
     ASSERT_TRUE(dismissMenu(c->thread) && runUntilIdle());
     typeOn(list(*c), "artist c");
     EXPECT_EQ(MUS.Artist.str(), "Artist C");
+    ASSERT_TRUE(press(*c, "Close"));
+}
+
+// Reads of the files counted, each one slow when asked, as from a cold or busy disk.
+struct CountedReads : ShimHooks {
+    static constexpr const char *name = "countedreads";
+    static inline int reads = 0;
+    static inline int delayMs = 0;
+    static int read(ShimFile *f, void *b, int n, sqlite3_int64 at) {
+        ++reads;
+        if (delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        return ShimHooks::read(f, b, n, at);
+    }
+};
+
+// The catalogue grown by 40,000 songs, Pop and Rock, on CD and vinyl, in one statement, then
+// opened again through the counting file system.
+class LargeXploreSongsTest : public XploreSongsTest {
+protected:
+    void SetUp() override {
+        XploreSongsTest::SetUp();
+        ASSERT_TRUE(MUS.ensureAttached());
+        ASSERT_TRUE(data::driver::exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                           "INSERT INTO %1.records(\"Artist\", \"Title\", \"Album\", \"Media\", \"FileNumber\", "
+                           "\"CategoryID\", \"ID\") SELECT printf('Artist %05d', i % 5000), 'Title ' || i, "
+                           "'Album ' || (i % 4000), CASE WHEN i % 3 = 0 THEN 'Vinyl' ELSE 'CD' END, 'N' || i, "
+                           "1 + i % 2, 100 + i FROM n")
+                .arg(MUS.schemaName()),
+            QString()));
+        closeCatalogue();   // the connection closes with its last file
+        reads.emplace();
+        CountedReads::reads = 0;
+        CountedReads::delayMs = 0;
+        openCatalogue({&MUS, &ALB, &CAT, &MED, &PLA});
+        openForUse(CF);
+    }
+    void TearDown() override {
+        XploreSongsTest::TearDown();
+        reads.reset();
+    }
+    std::optional<ShimVfs<CountedReads>> reads;
+};
+
+// A filter on a looked-up file's fields alone finds that file's few passing records through its
+// key, and their songs through the songs' key on the link: no song else is read.
+TEST_F(LargeXploreSongsTest, ALookedUpSearchReadsOnlyTheSongsItFinds) {
+    auto c = open();
+    ASSERT_TRUE(explorer);
+    for (const char *filter : {"CAT:Category = 'zzz'", "MED:Media = 'zzz'", "CAT:Category = 'Jazz'"}) {
+        SCOPED_TRACE(filter);
+        CountedReads::reads = 0;
+        explorer->search(QString::fromLatin1(filter));
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(rowCount(*c), 0);
+        EXPECT_LT(CountedReads::reads, 100) << "reading every song takes some 1,400 reads";
+    }
     ASSERT_TRUE(press(*c, "Close"));
 }
 
