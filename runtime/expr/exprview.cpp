@@ -36,6 +36,8 @@ void countVisit(sqlite3_context *ctx, int, sqlite3_value **args) {
 // The driver's connection comes and goes with its files: the functions are registered on
 // whichever connection is there when a view is positioned.
 bool ensureSqlFunctions() {
+    if (!data::driver::enter(QString()))
+        return false;
     sqlite3 *db = data::driver::db();
     if (!db)
         return false;
@@ -186,8 +188,7 @@ void ExprView::changed() {
     // The plan points into the old filter: nothing may run it any more.
     plan_ = Expression::Plan();
     view_.clearFilter();
-    rows_.clear();
-    rowsMade_.reset();
+    // The ordered rows stay for a statement that would make them again (buildOrderedRows).
     nextIndex_ = 0;
     prevIndex_ = -1;
     dirty_ = true;
@@ -253,7 +254,7 @@ ExprView::Stamp ExprView::stamp() const {
     sqlite3_stmt *st = data::driver::prepare(QStringLiteral("PRAGMA %1.data_version").arg(file_->schemaName()),
                                              file_->label());
     now.generation = data::driver::generation();
-    if (st && sqlite3_step(st) == SQLITE_ROW)
+    if (st && data::driver::step(st, file_->label()) == SQLITE_ROW)
         now.commits = sqlite3_column_int64(st, 0);
     if (st)
         sqlite3_reset(st);
@@ -266,7 +267,6 @@ bool ExprView::prepare() {
     // Sorting the whole file again for every page would cost far more than reading the page.
     if (!dirty_ && !order_.isEmpty() && rowsMade_ && *rowsMade_ == stamp())
         return true;
-    dirty_ = false;
     attachLookups();
     plan_ = filter_.plan(seekKey(*file_, key_));
     path_ = plan_.hasResidue() ? (plan_.where.isEmpty() ? Path::Rows : Path::Mixed) : Path::Sql;
@@ -302,12 +302,18 @@ bool ExprView::prepare() {
     } else {
         view_.setFilter(nullptr);
     }
-    if (!order_.isEmpty()) {
-        const Stamp before = stamp();
-        if (!buildOrderedRows())
-            return false;
-        rowsMade_ = before;
+    if (order_.isEmpty()) {
+        rows_.clear();
+        rowsMade_.reset();
+        dirty_ = false;
+        return true;
     }
+    // Failed or given up, the rows are still the old order's: the next read tries again.
+    const Stamp before = stamp();
+    if (!buildOrderedRows(before))
+        return false;
+    rowsMade_ = before;
+    dirty_ = false;
     return true;
 }
 
@@ -409,10 +415,13 @@ bool ExprView::read(bool forward) {
     // A filter or order changed without a new start: the key order goes on from where it was
     // under the new filter; an ordered list starts again.
     if (dirty_ && open_) {
-        if (!order_.isEmpty())
+        if (!order_.isEmpty()) {
             set();
-        else if (!prepare())
+            if (dirty_)   // not made: the error tells why
+                return false;
+        } else if (!prepare()) {
             return false;
+        }
     }
     if (order_.isEmpty())
         return sparse() ? readWalking(forward) : forward ? view_.next() : view_.previous();
@@ -448,7 +457,7 @@ bool ExprView::holds(data::Position p) {
             return false;
         sqlite3_bind_int64(st, 1, p);
         bindParams(st, 2, plan_.where.params);
-        const int rc = sqlite3_step(st);
+        const int rc = data::driver::step(st, file_->label());
         sqlite3_reset(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             data::driver::fail(rc, file_->label());
@@ -537,7 +546,7 @@ bool ExprView::makeMatches(const MatchesMade &now) {
     bindParams(st, 1, plan_.where.params);
     sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), qint64(kMatchLimit) + 1);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = data::driver::step(st, file_->label())) == SQLITE_ROW) {
         Match m{sqlite3_column_int64(st, 0), std::vector<data::Cell>(fields.size())};
         for (size_t i = 0; i < fields.size(); ++i) {
             if (isText(s.fields()[size_t(fields[i])])) {
@@ -630,12 +639,13 @@ bool ExprView::readOrdered(bool forward) {
     return false;
 }
 
-bool ExprView::buildOrderedRows() {
-    rows_.clear();
+// The rows made, or rows_ as they were: a statement given up or failed leaves the list the
+// rows of the order before.
+bool ExprView::buildOrderedRows(const Stamp &now) {
     const SqlDialect dialect = driverDialect();
     const std::optional<SqlFragment> orderSql = order_.sql(dialect);
-    orderedInSql_ = orderSql && !plan_.hasResidue();
-    if (orderedInSql_) {
+    std::vector<OrderedRow> built;
+    if (orderSql && !plan_.hasResidue()) {
         // The ordered list of positions in one statement.
         QStringList where;
         if (key_) {
@@ -650,41 +660,50 @@ bool ExprView::buildOrderedRows() {
                                 .arg(file_->schemaName(),
                                      where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                                      orderSql->sql);
+        std::vector<Value> params = plan_.where.params;
+        params.insert(params.end(), orderSql->params.begin(), orderSql->params.end());
+        // A list read again (a refresh, the window's focus) as the file stood: the same rows.
+        const RowsStatement statement{sql, toVariants(params)};
+        if (rowsMade_ && *rowsMade_ == now && rowsStatement_ == statement) {
+            orderedInSql_ = true;
+            return true;
+        }
         if (!ensureSqlFunctions() || !file_->ensureAttached())
             return false;
         sqlite3_stmt *st = data::driver::prepare(sql, file_->label());
         if (!st)
             return false;
-        std::vector<Value> params = plan_.where.params;
-        params.insert(params.end(), orderSql->params.begin(), orderSql->params.end());
         bindParams(st, 1, params);
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            rows_.push_back(OrderedRow{sqlite3_column_int64(st, 0), {}});
+        while ((rc = data::driver::step(st, file_->label())) == SQLITE_ROW)
+            built.push_back(OrderedRow{sqlite3_column_int64(st, 0), {}});
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
             data::driver::fail(rc, file_->label());
-            rows_.clear();
             return false;
         }
+        rows_ = std::move(built);
+        rowsStatement_ = statement;
+        orderedInSql_ = true;
         return true;
     }
     // Row by row: every row that passes, in key order, then sorted in memory.
     const data::Record saved = file_->record();
     view_.set();
     while (view_.next())
-        rows_.push_back(OrderedRow{file_->position(), order_.keyOfCurrentRow()});
+        built.push_back(OrderedRow{file_->position(), order_.keyOfCurrentRow()});
     const bool ended = data::errorCode() == data::RecordNotAvailable;
     file_->setRecord(saved);
-    if (!ended) {
-        rows_.clear();
+    if (!ended)
         return false;
-    }
     data::clearError();
-    std::sort(rows_.begin(), rows_.end(), [&](const OrderedRow &a, const OrderedRow &b) {
+    std::sort(built.begin(), built.end(), [&](const OrderedRow &a, const OrderedRow &b) {
         const int c = order_.compare(a.key, b.key, dialect);
         return c != 0 ? c < 0 : a.position < b.position;
     });
+    rows_ = std::move(built);
+    rowsStatement_.reset();
+    orderedInSql_ = false;
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The explorer song list on real files: an empty file, the popup and what each item presses,
 // the search with its count and reset, the order kept across openings, a refused search field
 // list, a hidden column shown from a saved layout, and a drag onto a playlist form; on 40,000
-// songs, a search on a looked-up file through the keys.
+// songs, a search on a looked-up file through the keys, and a long order on a looked-up column
+// that lets the other windows run and ends at Esc or the program's end.
 #include "core/procedures.h"
 #include "impex/xploreformatbrowsebox.h"
 #include "playlisttest.h"
@@ -10,7 +11,10 @@
 #include "songlisttest.h"
 #include "songs/xploresongs.h"
 #include "support/shimvfs.h"
+#include "support/windows/scriptedwindow.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
 
@@ -272,6 +276,77 @@ TEST_F(LargeXploreSongsTest, ALookedUpSearchReadsOnlyTheSongsItFinds) {
         EXPECT_LT(CountedReads::reads, 100) << "reading every song takes some 1,400 reads";
     }
     ASSERT_TRUE(press(*c, "Close"));
+}
+
+// A header click that orders the songs by their category, read from a slow disk: the other
+// windows go on meanwhile under the wait cursor, and Esc gives it up, the list as it was.
+TEST_F(LargeXploreSongsTest, AnOrderOnALookedUpColumnLetsTheWindowsRunAndEscGivesItUp) {
+    std::vector<qint64> ticks;
+    QElapsedTimer clock;
+    clock.start();
+    startThread(
+        [&] {
+            windowtest::ScriptedWindow w(QStringLiteral("Ticker"));
+            w.onOpen = [](windowtest::ScriptedWindow &self) { self.setTimer(5); };
+            w.onEvent = [&](windowtest::ScriptedWindow &, const Event &e) {
+                if (e.kind == EventKind::Timer)
+                    ticks.push_back(clock.elapsed());
+            };
+            w.run();
+        },
+        kMinimumThreadStack);
+    auto c = open();
+    ASSERT_TRUE(explorer);
+    ListControl *l = list(*c);
+    const QStringList page = listRows(l);
+    const QString headers = l->format();
+    // The header clicked, and half a second of the order, which takes some three seconds whole.
+    const auto orderOnCategory = [&] {
+        CountedReads::delayMs = 3;
+        QHeaderView *h = l->header();
+        const QPoint at(h->sectionViewportPosition(5) + h->sectionSize(5) / 2, h->viewport()->height() / 2);
+        QTest::mousePress(h->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(runUntilIdle());
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(runUntil([] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            return cursor && cursor->shape() == Qt::WaitCursor;
+        }));
+        runFor(500);
+    };
+    const qint64 from = clock.elapsed();
+    orderOnCategory();
+    QTest::keyClick(l, Qt::Key_Escape);
+    ASSERT_TRUE(runUntilIdle(20000));
+    const qint64 to = clock.elapsed();
+    CountedReads::delayMs = 0;
+    ticks.push_back(to);
+    qint64 longest = 0, last = from;
+    for (qint64 t : ticks)
+        if (t > from) {
+            longest = std::max(longest, t - last);
+            last = t;
+        }
+    EXPECT_LE(longest, 500) << "the other window's timer stood still";
+    EXPECT_EQ(listRows(l), page);
+    EXPECT_EQ(l->format(), headers) << "no mark on the category";
+    EXPECT_EQ(explorer->sortColumn(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(clickHeader(l, 1));
+    EXPECT_EQ(explorer->sortColumn(), 2) << "the list goes on as before";
+    EXPECT_EQ(column(l, 1).value(0), "Title 01");
+
+    // The program's end meanwhile ends the order too, and the window with it.
+    orderOnCategory();
+    int exitCode = -1;
+    setExitHook([&exitCode](int code) { exitCode = code; });
+    halt();
+    ASSERT_TRUE(runUntil([&exitCode] { return exitCode >= 0; }));
+    EXPECT_FALSE(threadExists(c->thread));
+    // SQLite gave the order up before the thread unwound: no statement is left running.
+    sqlite3 *db = data::driver::db();
+    for (sqlite3_stmt *st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        EXPECT_FALSE(sqlite3_stmt_busy(st)) << sqlite3_sql(st);
 }
 
 class XploreSongsDragTest : public PlaylistTest {};
