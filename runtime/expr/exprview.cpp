@@ -471,6 +471,27 @@ bool ExprView::holds(data::Position p) {
     return Expression::residueMatches(plan_);
 }
 
+// Whether no more than an eighth of the file passes the condition, counted through the keys
+// the condition seeks (no further than that).
+bool ExprView::fewPass(const QString &where, bool &few) {
+    const qint64 most = std::max<qint64>(1, file_->records() / 8);
+    sqlite3_stmt *st = data::driver::prepare(
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1.records%2 LIMIT ?)").arg(file_->schemaName(), where),
+        file_->label());
+    if (!st)
+        return false;
+    bindParams(st, 1, plan_.where.params);
+    sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), most + 1);
+    const int rc = data::driver::step(st, file_->label());
+    few = rc == SQLITE_ROW && sqlite3_column_int64(st, 0) <= most;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW) {
+        data::driver::fail(rc, file_->label());
+        return false;
+    }
+    return true;
+}
+
 bool ExprView::walksKey() const {
     return keepsMatches_ && key_ && order_.isEmpty() && !plan_.where.isEmpty() && !plan_.hasResidue();
 }
@@ -653,24 +674,35 @@ bool ExprView::buildOrderedRows(const Stamp &now) {
             if (!inKey.isEmpty())
                 where << inKey;
         }
-        if (!plan_.where.isEmpty())
-            where << QLatin1Char('(') + plan_.whole + QLatin1Char(')');
-        // Ties in order of addition, as in memory: cheaper to sort than by the key's texts.
-        const QString sql = QStringLiteral("SELECT _rid FROM %1.records%2 ORDER BY %3, _rid")
-                                .arg(file_->schemaName(),
-                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                                     orderSql->sql);
+        const auto statementOf = [&](const QString &filter) {
+            QStringList all = where;
+            if (!filter.isEmpty())
+                all << QLatin1Char('(') + filter + QLatin1Char(')');
+            return all.isEmpty() ? QString() : QStringLiteral(" WHERE ") + all.join(QStringLiteral(" AND "));
+        };
         std::vector<Value> params = plan_.where.params;
         params.insert(params.end(), orderSql->params.begin(), orderSql->params.end());
+        // Ties in order of addition, as in memory: cheaper to sort than by the key's texts.
+        const auto ordered = [&](const QString &filter) {
+            return RowsStatement{QStringLiteral("SELECT _rid FROM %1.records%2 ORDER BY %3, _rid")
+                                     .arg(file_->schemaName(), statementOf(filter), orderSql->sql),
+                                 toVariants(params)};
+        };
+        const RowsStatement scanned = ordered(plan_.where.sql), sought = ordered(plan_.whole);
         // A list read again (a refresh, the window's focus) as the file stood: the same rows.
-        const RowsStatement statement{sql, toVariants(params)};
-        if (rowsMade_ && *rowsMade_ == now && rowsStatement_ == statement) {
+        if (rowsMade_ && *rowsMade_ == now && (rowsStatement_ == scanned || rowsStatement_ == sought)) {
             orderedInSql_ = true;
             return true;
         }
         if (!ensureSqlFunctions() || !file_->ensureAttached())
             return false;
-        sqlite3_stmt *st = data::driver::prepare(sql, file_->label());
+        // A looked-up file's condition finds its rows through the link's key where they are few;
+        // most of the file reads faster in stored order than row by row through a key.
+        bool few = false;
+        if (sought.sql != scanned.sql && !fewPass(statementOf(plan_.whole), few))
+            return false;
+        const RowsStatement statement = few ? sought : scanned;
+        sqlite3_stmt *st = data::driver::prepare(statement.sql, file_->label());
         if (!st)
             return false;
         bindParams(st, 1, params);

@@ -102,6 +102,7 @@ private:
     bool read(bool forward);
     struct Stamp;
     bool buildOrderedRows(const Stamp &now);
+    bool fewPass(const QString &where, bool &few);
     bool readOrdered(bool forward);
     const std::vector<Value> &keyAt(qsizetype i);
 
