@@ -37,15 +37,16 @@ void blank(const data::FieldRef &f) {
 }
 } // namespace
 
+// The page as last shown: while the next one is read, the other windows running meanwhile, the
+// list goes on painting this one.
 class BrowseList::Rows : public ListRows {
 public:
     explicit Rows(const BrowseList &owner) : owner_(owner) {}
-    int rowCount() const override { return owner_.rowCount(); }
+    int rowCount() const override { return int(owner_.shown_.size()); }
     QVariant field(int row, int field) const override {
-        // A page being read while the other windows run may be shorter than the one shown.
-        if (row < 0 || row >= owner_.rowCount())
+        if (row < 0 || row >= rowCount())
             return {};
-        const std::vector<QVariant> &v = owner_.reader_->rows()[size_t(row)].values;
+        const std::vector<QVariant> &v = owner_.shown_[size_t(row)].values;
         return field >= 1 && field <= int(v.size()) ? v[size_t(field - 1)] : QVariant();
     }
 
@@ -229,7 +230,7 @@ bool BrowseList::escapable(const std::function<bool()> &action) {
     if (reading_ > 0)   // the outermost move of the user's watches
         return action();
     const Reading reading(*this);
-    Shown before{order_, loaded_ && !leftEmpty_, query_, queryChanged_, columnOrder_, view_.filterText(),
+    Shown before{order_, loaded_ && !leftEmpty_, shownQuery_, shownColumnOrder_, view_.filterText(),
                  view_.orderText(), *reader_, list_->currentRow(), readAtCount_, {}};
     if (order_ >= 0)
         before.order = orders_[size_t(order_)];
@@ -266,7 +267,7 @@ void BrowseList::showBefore(const Shown &before) {
         return;
     }
     query_ = before.query;
-    queryChanged_ = before.queryChanged;
+    queryChanged_ = false;
     columnOrder_ = before.columnOrder;
     orders_[size_t(order_)] = *before.order;
     readAtCount_ = before.readAtCount;
@@ -354,6 +355,9 @@ bool BrowseList::readError() {
 
 // The page drawn with the row at `focus` current, its record in the buffer, the thumb placed.
 void BrowseList::show(int focus) {
+    shown_ = reader_->rows();
+    shownQuery_ = query_;
+    shownColumnOrder_ = columnOrder_;
     list_->listModel()->pageChanged();
     if (!empty())
         list_->setCurrentRow(std::clamp(focus, 0, rowCount() - 1));

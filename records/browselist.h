@@ -209,11 +209,13 @@ private:
     bool escaped_ = false;
     bool gaveUp_ = false;
     bool leftEmpty_ = false;
+    // The search and column order of the page shown (those set since take effect at a reload).
+    QString shownQuery_;
+    std::optional<ColumnOrder> shownColumnOrder_;
     struct Shown {
         int orderIndex;
         bool shown;
         QString query;
-        bool queryChanged;
         std::optional<ColumnOrder> columnOrder;
         QString filter, columnOrderText;
         expr::PageReader page;
@@ -233,6 +235,7 @@ private:
     expr::ResolverChain names_;
     expr::ExprView view_;
     std::unique_ptr<expr::PageReader> reader_;
+    std::deque<expr::PageReader::Row> shown_;   // the page as last shown
     std::unique_ptr<Rows> rows_;
 };
 

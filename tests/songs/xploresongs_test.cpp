@@ -316,6 +316,7 @@ TEST_F(LargeXploreSongsTest, AnOrderOnALookedUpColumnLetsTheWindowsRunAndEscGive
     };
     const qint64 from = clock.elapsed();
     orderOnCategory();
+    EXPECT_EQ(listRows(l), page) << "the page shown stays while the next is read";
     QTest::keyClick(l, Qt::Key_Escape);
     ASSERT_TRUE(runUntilIdle(20000));
     const qint64 to = clock.elapsed();
@@ -328,6 +329,9 @@ TEST_F(LargeXploreSongsTest, AnOrderOnALookedUpColumnLetsTheWindowsRunAndEscGive
             last = t;
         }
     EXPECT_LE(longest, 500) << "the other window's timer stood still";
+    // The window's focus reads the list again, in the order it shows.
+    postToWindow(window(*c), Event::of(EventKind::GainFocus, window(*c)));
+    ASSERT_TRUE(runUntilIdle(20000));
     EXPECT_EQ(listRows(l), page);
     EXPECT_EQ(l->format(), headers) << "no mark on the category";
     EXPECT_EQ(explorer->sortColumn(), 1);
