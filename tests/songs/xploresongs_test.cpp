@@ -279,7 +279,8 @@ TEST_F(LargeXploreSongsTest, ALookedUpSearchReadsOnlyTheSongsItFinds) {
 }
 
 // A header click that orders the songs by their category, read from a slow disk: the other
-// windows go on meanwhile under the wait cursor, and Esc gives it up, the list as it was.
+// windows go on meanwhile under the wait cursor, and Esc gives it up, the list as it was; so too
+// a search, and the program's end.
 TEST_F(LargeXploreSongsTest, AnOrderOnALookedUpColumnLetsTheWindowsRunAndEscGivesItUp) {
     std::vector<qint64> ticks;
     QElapsedTimer clock;
@@ -339,6 +340,17 @@ TEST_F(LargeXploreSongsTest, AnOrderOnALookedUpColumnLetsTheWindowsRunAndEscGive
     ASSERT_TRUE(clickHeader(l, 1));
     EXPECT_EQ(explorer->sortColumn(), 2) << "the list goes on as before";
     EXPECT_EQ(column(l, 1).value(0), "Title 01");
+
+    // A search that reads every song is given up so too, and no search is in force after.
+    const QStringList titles = listRows(l);
+    CountedReads::delayMs = 3;
+    startThread([this] { explorer->search(QStringLiteral("CAT:Category & MUS:Title = 'Pop'")); });
+    runFor(500);
+    QTest::keyClick(l, Qt::Key_Escape);
+    ASSERT_TRUE(runUntilIdle(20000));
+    CountedReads::delayMs = 0;
+    EXPECT_EQ(listRows(l), titles);
+    EXPECT_FALSE(enabled(*c, "Reset Search"));
 
     // The program's end meanwhile ends the order too, and the window with it.
     orderOnCategory();
