@@ -167,6 +167,7 @@ void XploreBrowse::headerReleased() {
         marker_->hide();
         return;
     }
+    const OrderState before = orderState();
     removeMark();
     showMark_ = true;
     if (pressed != sortColumn_) {
@@ -178,19 +179,25 @@ void XploreBrowse::headerReleased() {
     markChar_ = shown_[pressed - 1].descending ? u'<' : u'>';
     marker_->hide();
     columnOrder_ = 1;
-    resort();
+    resort(before);
 }
 
 void XploreBrowse::headerPopup() {
+    const OrderState before = orderState();
     if (ShowHeaderPopup(*control(), columnOrder_, hook_->releasedAt()) != 1)
         return;
     removeMark();
     sortColumn_ = 0;
     sortIdentity_ = 0;
-    resort();
+    resort(before);
 }
 
-void XploreBrowse::resort() {
+XploreBrowse::OrderState XploreBrowse::orderState() const {
+    return {shown_, sortColumn_, sortIdentity_, columnOrder_, markChar_};
+}
+
+// A reordering the user gave up leaves the list as it was, its header's mark included.
+void XploreBrowse::resort(const OrderState &before) {
     const WaitCursor wait;
     list().rereadCurrent();
     applyOrder();
@@ -199,6 +206,15 @@ void XploreBrowse::resort() {
         putMark();
     }
     list().reorder();
+    if (!list().gaveUp())
+        return;
+    removeMark();
+    shown_ = before.shown;
+    sortColumn_ = before.sortColumn;
+    sortIdentity_ = before.sortIdentity;
+    columnOrder_ = before.columnOrder;
+    markChar_ = before.mark;
+    putMark();
 }
 
 // Alt+F12: the list as it was designed, the ordered column found again by its field.

@@ -64,7 +64,15 @@ private:
     void refit();
     void headerReleased();
     void headerPopup();
-    void resort();
+    struct OrderState {
+        ColumnQueue shown;
+        int sortColumn = 0;
+        int sortIdentity = 0;
+        int columnOrder = 0;
+        QChar mark;
+    };
+    OrderState orderState() const;
+    void resort(const OrderState &before);
     void applyOrder();
     void putMark();
     void removeMark();

@@ -1,10 +1,12 @@
 #include "records/browselist.h"
 
 #include "core/standardwarnings.h"
+#include "runtime/data/driver.h"
 #include "runtime/data/errors.h"
 #include "runtime/data/transaction.h"
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/threadwindows.h"
+#include "runtime/ui/escapekey.h"
 #include "runtime/ui/listcontrol.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
@@ -35,15 +37,16 @@ void blank(const data::FieldRef &f) {
 }
 } // namespace
 
+// The page as last shown: while the next one is read, the other windows running meanwhile, the
+// list goes on painting this one.
 class BrowseList::Rows : public ListRows {
 public:
     explicit Rows(const BrowseList &owner) : owner_(owner) {}
-    int rowCount() const override { return owner_.rowCount(); }
+    int rowCount() const override { return int(owner_.shown_.size()); }
     QVariant field(int row, int field) const override {
-        // A page being read while the other windows run may be shorter than the one shown.
-        if (row < 0 || row >= owner_.rowCount())
+        if (row < 0 || row >= rowCount())
             return {};
-        const std::vector<QVariant> &v = owner_.reader_->rows()[size_t(row)].values;
+        const std::vector<QVariant> &v = owner_.shown_[size_t(row)].values;
         return field >= 1 && field <= int(v.size()) ? v[size_t(field - 1)] : QVariant();
     }
 
@@ -121,6 +124,10 @@ void BrowseList::setJoin(std::vector<const data::RecordBuffer *> files, std::fun
 void BrowseList::setColumnOrder(std::optional<ColumnOrder> order) { columnOrder_ = std::move(order); }
 
 bool BrowseList::reorder() {
+    return escapable([this] { return reorderNow(); });
+}
+
+bool BrowseList::reorderNow() {
     if (failed_ || !loaded_ || order_ < 0)
         return !failed_;
     reader_->setPageSize(std::max(1, list_->linesFit()));
@@ -180,6 +187,8 @@ bool BrowseList::apply(int order) {
     reader_->setThumbScale(o.thumb);
     if (accepted && (view_.isOpen() || view_.open()))
         return true;
+    if (givingUp())
+        return false;
     if (accepted)   // the file cannot be read through a view at all
         view_.close();
     reader_->clear();
@@ -189,6 +198,10 @@ bool BrowseList::apply(int order) {
 }
 
 bool BrowseList::refresh(int order, bool force, bool locate) {
+    return escapable([=, this] { return refreshNow(order, force, locate); });
+}
+
+bool BrowseList::refreshNow(int order, bool force, bool locate) {
     if (failed_ || orders_.empty())
         return !failed_;
     scrollEnd_ = 0;
@@ -200,11 +213,69 @@ bool BrowseList::refresh(int order, bool force, bool locate) {
     // Another thread's window may have added or deleted records since: the title counts them,
     // so the rows must show them too.
     const bool countChanged = file_->records() != readAtCount_;
-    if (loaded_ && !filterChanged && !force && !linesChanged && !countChanged)
+    // A list whose reading the user gave up before it showed anything waits for the user's next
+    // move: a forced refresh (the window's focus) would only start the same reading again.
+    if (loaded_ && !filterChanged && (!force || leftEmpty_) && !linesChanged && !countChanged)
         return true;
     if (orderChanged && loaded_)
         o.locator.clear();
     return reloaded(load(order, filterChanged, locate));
+}
+
+bool BrowseList::givingUp() const {
+    return escaped_ && data::errorCode() == data::DriverError && data::driverErrorCode() == SQLITE_INTERRUPT;
+}
+
+bool BrowseList::escapable(const std::function<bool()> &action) {
+    if (reading_ > 0)   // the outermost move of the user's watches
+        return action();
+    const Reading reading(*this);
+    Shown before{order_, loaded_ && !leftEmpty_, shownQuery_, shownColumnOrder_, view_.filterText(),
+                 view_.orderText(), *reader_, list_->currentRow(), readAtCount_, {}};
+    if (order_ >= 0)
+        before.order = orders_[size_t(order_)];
+    gaveUp_ = escaped_ = false;
+    bool done;
+    {
+        const EscapeKey escape(owningWindow(list_), [this] { escaped_ = true; });
+        const data::driver::StatementTurns turns([this] {
+            if (!working_)
+                working_ = std::make_unique<WaitCursor>();
+            return !escaped_;
+        });
+        done = action();
+    }
+    if (!givingUp()) {
+        escaped_ = false;
+        return done;
+    }
+    escaped_ = false;
+    gaveUp_ = true;
+    data::clearError();
+    showBefore(before);
+    return true;
+}
+
+// After a reading given up: what the list showed before, or nothing found under the new sort
+// order or search when it showed nothing yet (or another tab's rows).
+void BrowseList::showBefore(const Shown &before) {
+    loaded_ = true;
+    if (!before.shown || before.orderIndex != order_) {
+        leftEmpty_ = true;
+        reader_->clear();
+        show(-1);
+        return;
+    }
+    query_ = before.query;
+    queryChanged_ = false;
+    columnOrder_ = before.columnOrder;
+    orders_[size_t(order_)] = *before.order;
+    readAtCount_ = before.readAtCount;
+    view_.setFilter(before.filter);
+    view_.setOrder(before.columnOrderText);
+    *reader_ = before.page;
+    showLocator();
+    show(before.row);
 }
 
 bool BrowseList::reloaded(bool done) {
@@ -243,6 +314,10 @@ bool BrowseList::load(int order, bool filterChanged, bool locate) {
 }
 
 bool BrowseList::reload(data::Position p) {
+    return escapable([=, this] { return reloadNow(p); });
+}
+
+bool BrowseList::reloadNow(data::Position p) {
     scrollEnd_ = 0;
     if (failed_ || !loaded_)
         return !failed_;
@@ -257,6 +332,7 @@ bool BrowseList::reload(data::Position p) {
 
 bool BrowseList::fill(const std::function<bool()> &read, int line) {
     const Reading reading(*this);
+    leftEmpty_ = false;
     readAtCount_ = file_->records();
     if (!read())
         return readError();
@@ -268,6 +344,8 @@ bool BrowseList::readError() {
     const int code = data::errorCode();
     if (code == 0 || code == data::RecordNotAvailable)
         return true;
+    if (givingUp())
+        return false;
     failed_ = true;
     ShowStandardWarningWithText(35, file_->label());
     if (onChange_)
@@ -277,6 +355,9 @@ bool BrowseList::readError() {
 
 // The page drawn with the row at `focus` current, its record in the buffer, the thumb placed.
 void BrowseList::show(int focus) {
+    shown_ = reader_->rows();
+    shownQuery_ = query_;
+    shownColumnOrder_ = columnOrder_;
     list_->listModel()->pageChanged();
     if (!empty())
         list_->setCurrentRow(std::clamp(focus, 0, rowCount() - 1));
@@ -377,6 +458,10 @@ bool BrowseList::takeEvent(const Event &e) {
 }
 
 bool BrowseList::scroll(ScrollAction action, int count) {
+    return escapable([=, this] { return scrollNow(action, count); });
+}
+
+bool BrowseList::scrollNow(ScrollAction action, int count) {
     const Reading reading(*this);
     scrollEnd_ = 0;
     if (failed_ || !loaded_)
@@ -454,6 +539,10 @@ void BrowseList::clearLocator() {
 }
 
 bool BrowseList::typeLocator(const QString &text) {
+    return escapable([&] { return typeLocatorNow(text); });
+}
+
+bool BrowseList::typeLocatorNow(const QString &text) {
     if (failed_ || empty() || order_ < 0 || text.isEmpty())
         return false;
     Order &o = orders_[size_t(order_)];
@@ -474,6 +563,10 @@ bool BrowseList::typeLocator(const QString &text) {
 }
 
 bool BrowseList::backspaceLocator() {
+    return escapable([this] { return backspaceLocatorNow(); });
+}
+
+bool BrowseList::backspaceLocatorNow() {
     if (failed_ || empty() || order_ < 0 || orders_[size_t(order_)].order.locator != LocatorKind::Incremental)
         return false;
     Order &o = orders_[size_t(order_)];

@@ -141,6 +141,10 @@ public:
     void primeNew();
 
     bool failed() const { return failed_; }
+    // Whether the user gave up the reading of the last move on the list (refresh, reorder,
+    // reload, scroll, locator) with Esc: the list shows what it showed before, its search and
+    // column order as they were, or nothing found when it showed nothing yet.
+    bool gaveUp() const { return gaveUp_; }
     const expr::PageReader &reader() const { return *reader_; }
 
 private:
@@ -152,6 +156,16 @@ private:
     };
     class Rows;
     bool apply(int order);
+    bool escapable(const std::function<bool()> &action);
+    bool givingUp() const;
+    struct Shown;
+    void showBefore(const Shown &before);
+    bool refreshNow(int order, bool force, bool locate);
+    bool reorderNow();
+    bool reloadNow(data::Position p);
+    bool scrollNow(ScrollAction action, int count);
+    bool typeLocatorNow(const QString &text);
+    bool backspaceLocatorNow();
     static QVariant resetNow(const Order &o, size_t field);
     bool load(int order, bool filterChanged, bool locate);
     bool reloaded(bool done);
@@ -190,6 +204,25 @@ private:
     };
     QString query_;
     bool queryChanged_ = false;
+    // Esc was pressed during the move under way; the last move was given up; and so before the
+    // list showed anything.
+    bool escaped_ = false;
+    bool gaveUp_ = false;
+    bool leftEmpty_ = false;
+    // The search and column order of the page shown (those set since take effect at a reload).
+    QString shownQuery_;
+    std::optional<ColumnOrder> shownColumnOrder_;
+    struct Shown {
+        int orderIndex;
+        bool shown;
+        QString query;
+        std::optional<ColumnOrder> columnOrder;
+        QString filter, columnOrderText;
+        expr::PageReader page;
+        int row;
+        qint64 readAtCount;
+        std::optional<Order> order;
+    };
     int scrollEnd_ = 0;
     std::optional<ColumnOrder> columnOrder_;
     QLineEdit *locatorControl_ = nullptr;
@@ -202,6 +235,7 @@ private:
     expr::ResolverChain names_;
     expr::ExprView view_;
     std::unique_ptr<expr::PageReader> reader_;
+    std::deque<expr::PageReader::Row> shown_;   // the page as last shown
     std::unique_ptr<Rows> rows_;
 };
 

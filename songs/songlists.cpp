@@ -93,6 +93,12 @@ void SongSearch::reset(BrowseList &list) {
     list.setQueryFilter(filter_);
 }
 
+void SongSearch::takeBack(const QString &filter) {
+    filter_ = filter;
+    if (reset_)
+        reset_->setEnabled(!failed_ && !filter_.isEmpty());
+}
+
 void makeSongDragSource(ListControl *control, const BrowseList &list, std::size_t idValue) {
     makeDragSource(control, QString::fromLatin1(kSongsDrag), [control, &list, idValue](QPoint at) {
         const int row = control->indexAt(control->viewport()->mapFrom(control, at)).row();

@@ -45,6 +45,8 @@ public:
     void apply(BrowseList &list, const QString &filter);
     // Every song again; Reset Search disabled.
     void reset(BrowseList &list);
+    // The filter in force again after the list gave up a search's reading (it keeps its own).
+    void takeBack(const QString &filter);
     const QString &filter() const { return filter_; }
 
 private:

@@ -17,8 +17,9 @@ class SongListWindow : public ListBase {
 public:
     // The list filtered by a query's filter text, as when the wizard ran it.
     void search(const QString &filter) {
+        const QString before = search_.filter();
         search_.apply(this->list(), filter);
-        this->refresh(true);
+        refreshSearched(before);
     }
 
 protected:
@@ -38,12 +39,14 @@ protected:
         export_ = exportButton;
         search_.setButtons(search, reset);
         this->on(search, EventKind::Accepted, [this] {
+            const QString before = search_.filter();
             if (search_.run(this->list()))
-                this->refresh(true);
+                refreshSearched(before);
         });
         this->on(reset, EventKind::Accepted, [this] {
+            const QString before = search_.filter();
             search_.reset(this->list());
-            this->refresh(true);
+            refreshSearched(before);
         });
         this->on(import, EventKind::Accepted, [this] { startProcedure(QStringLiteral("ImportSongs")); });
         this->on(exportButton, EventKind::Accepted, [this] { startProcedure(QStringLiteral("ExportSongs")); });
@@ -56,6 +59,12 @@ protected:
     void refreshed() override {
         import_->setEnabled(procedureRegistered(QStringLiteral("ImportSongs")));
         export_->setEnabled(procedureRegistered(QStringLiteral("ExportSongs")));
+    }
+    // A search the user gave up leaves the one before in force, as the list does.
+    void refreshSearched(const QString &before) {
+        this->refresh(true);
+        if (this->list().gaveUp())
+            search_.takeBack(before);
     }
     void startProcedure(const QString &name) {
         startOnOwnThread(name);

@@ -11,7 +11,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <ctime>
+#include <optional>
 #include <benchmark/benchmark.h>
 
 namespace tbk::bench {
@@ -24,8 +27,30 @@ void settleWindows() {
     QCoreApplication::processEvents();
 }
 
+namespace {
+// A timer of no interval fires at every turn of the event loop: the longest gap between two of
+// its shots is the longest the loop stood still.
+class LoopStalls {
+public:
+    LoopStalls() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, since_.restart());
+        });
+        since_.start();
+        timer_.start(0);
+    }
+    qint64 longestMs() { return std::max(longest_, since_.elapsed()); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+} // namespace
+
 void timeSteps(benchmark::State &state, const std::function<void()> &before, const std::function<void()> &step,
-               const std::function<bool()> &fine, const char *error) {
+               const std::function<bool()> &fine, const char *error, bool stalls) {
+    qint64 longestStall = 0;
     // The machine may be shared: the process's CPU time of the steps tells what wall time cannot.
     double cpu = 0;
     int steps = 0;
@@ -42,11 +67,18 @@ void timeSteps(benchmark::State &state, const std::function<void()> &before, con
         QElapsedTimer t;
         t.start();
         const double cpuStart = cpuNow();
+        std::optional<LoopStalls> probe;
+        if (stalls)
+            probe.emplace();
         step();
         settleWindows();
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         cpu += cpuNow() - cpuStart;
         state.counters["cpu_ms"] = cpu / ++steps;
+        if (probe) {
+            longestStall = std::max(longestStall, probe->longestMs());
+            state.counters["stall_ms"] = double(longestStall);
+        }
         if (!fine()) {
             state.SkipWithError(error);
             return;

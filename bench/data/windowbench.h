@@ -79,9 +79,11 @@ void clickButton(int thread, const QString &button);
 double statusKilobytes(const char *field);
 
 // Times `step` and the settling after it, once per iteration; `before` runs untimed ahead of
-// it. The run stops with an error as soon as `fine` answers false after a step.
+// it. The run stops with an error as soon as `fine` answers false after a step. With `stalls`,
+// the counter stall_ms is the longest the event loop went without a turn during a step (the
+// longest any window stood still), the largest of the iterations.
 void timeSteps(benchmark::State &state, const std::function<void()> &before, const std::function<void()> &step,
-               const std::function<bool()> &fine, const char *error);
+               const std::function<bool()> &fine, const char *error, bool stalls = false);
 // Runs the registered benchmarks as a windowed program would (offscreen unless a platform is
 // set), then `finish` (windows closed by then), then every data file closed.
 int runWindowBenchmarks(int argc, char **argv, const std::function<void()> &finish = {});

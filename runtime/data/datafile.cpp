@@ -63,6 +63,9 @@ DataFile::DataFile(QString label, QString prefix, FileStructure &structure)
 }
 
 sqlite3_stmt *DataFile::statement(quint32 shape, const std::function<QString()> &sql) {
+    // A kept statement is reset here, a use of the connection like any other.
+    if (!driver::enter(label_))
+        return nullptr;
     CachedStatement &c = statements_[shape];
     if (c.stmt && c.generation == driver::generation() && c.alias == alias_) {
         sqlite3_reset(c.stmt);
@@ -387,7 +390,7 @@ bool DataFile::readNext(Cursor &c, bool forward, const std::function<bool()> &ac
             driver::bind(st, b++, v);
         sqlite3_bind_int(st, b, batch);
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while ((rc = driver::step(st, label_)) == SQLITE_ROW) {
             if (got.held == got.fetched.size())
                 got.fetched.emplace_back();
             Record &row = got.fetched[got.held++];
@@ -458,7 +461,7 @@ bool DataFile::scan(Cursor &c, const std::vector<int> *fields, const std::functi
         ~Scanning() { f.scanning_ = nullptr; }
     } scanning{*this};
     scanFields_ = fields ? &loaded : nullptr;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = driver::step(st, label_)) == SQLITE_ROW) {
         if (onDemand) {
             buffer_.position = sqlite3_column_int64(st, 0);
             scanning_ = st;
@@ -569,7 +572,7 @@ bool DataFile::get(Position p) {
 }
 
 bool DataFile::readOne(sqlite3_stmt *st) {
-    const int rc = sqlite3_step(st);
+    const int rc = driver::step(st, label_);
     if (rc == SQLITE_ROW)
         loadRow(st, buffer_);
     sqlite3_reset(st);
@@ -606,7 +609,7 @@ void DataFile::failWrite(int rc) {
             for (int i : k.fields)
                 bindCell(st, b++, fields[size_t(i)], buffer_.cells[size_t(i)]);
             sqlite3_bind_int64(st, b, buffer_.position);
-            const bool found = sqlite3_step(st) == SQLITE_ROW;
+            const bool found = driver::step(st, label_) == SQLITE_ROW;
             sqlite3_reset(st);
             if (found) {
                 setDuplicateKeyError(label_, k.name);
@@ -618,11 +621,11 @@ void DataFile::failWrite(int rc) {
 }
 
 int DataFile::stepWrite(sqlite3_stmt *st) {
-    int rc = sqlite3_step(st);
+    int rc = driver::step(st, label_);
     if (readHold_ && (rc & 0xff) == SQLITE_BUSY) {
         sqlite3_reset(st);
         releaseReads();
-        rc = sqlite3_step(st);
+        rc = driver::step(st, label_);
     }
     return rc;
 }
@@ -705,7 +708,7 @@ bool DataFile::put() {
         if (!cur)
             return false;
         sqlite3_bind_int64(cur, 1, buffer_.position);
-        const int rc = sqlite3_step(cur);
+        const int rc = driver::step(cur, label_);
         if (rc == SQLITE_ROW) {
             Record stored;
             loadRow(cur, stored);

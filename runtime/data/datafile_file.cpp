@@ -133,7 +133,7 @@ bool DataFile::verifyLayout() {
         return false;
     QSet<QString> names;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while ((rc = driver::step(st, label_)) == SQLITE_ROW)
         names.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).toLower());
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
@@ -152,7 +152,7 @@ bool DataFile::verifyLayout() {
     if (!st)
         return false;
     QString layout, owner;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = driver::step(st, label_)) == SQLITE_ROW) {
         const QString value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
         (sqlite3_column_text(st, 0)[0] == 'l' ? layout : owner) = value;
     }
@@ -185,12 +185,12 @@ bool DataFile::keepsCount() {
         return false;
     for (int i = 0; i < objects.size(); ++i)
         driver::bind(st, i + 1, objects[i]);
-    bool whole = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == objects.size();
+    bool whole = driver::step(st, label_) == SQLITE_ROW && sqlite3_column_int(st, 0) == objects.size();
     sqlite3_reset(st);
     if (!whole)
         return false;
     st = driver::prepare(QStringLiteral("SELECT count(*) FROM %1.tbk_count").arg(alias_), label_);
-    whole = st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    whole = st && driver::step(st, label_) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
     if (st)
         sqlite3_reset(st);
     return whole;
@@ -277,7 +277,7 @@ bool DataFile::create() {
             label_);
         if (!st)
             return false;
-        while (sqlite3_step(st) == SQLITE_ROW)
+        while (driver::step(st, label_) == SQLITE_ROW)
             sql << QStringLiteral("DROP TABLE %1.\"%2\"").arg(alias_, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
         sqlite3_reset(st);
         sql << schema::createTable(*structure_, alias_, QStringLiteral("records"));
@@ -315,7 +315,7 @@ qint64 DataFile::keyBytes(const std::vector<int> &fields) {
         if (!st)
             return 0;
         driver::bind(st, 1, schema::indexName(k));
-        if (sqlite3_step(st) == SQLITE_ROW)
+        if (driver::step(st, label_) == SQLITE_ROW)
             bytes += sqlite3_column_int64(st, 0);
         sqlite3_reset(st);
     }
@@ -357,7 +357,7 @@ bool DataFile::holdReads() {
     // Its own statement, out of the caches: emptying them must not end the hold unseen.
     const QByteArray sql = QStringLiteral("SELECT name FROM %1.tbk_meta").arg(alias_).toUtf8();
     if (sqlite3_prepare_v2(driver::db(), sql.constData(), int(sql.size()), &readHold_, nullptr) != SQLITE_OK ||
-        sqlite3_step(readHold_) != SQLITE_ROW) {
+        driver::step(readHold_, label_) != SQLITE_ROW) {
         releaseReads();
         return false;
     }
@@ -420,7 +420,7 @@ qint64 DataFile::records() {
                                 : statement(7u << 12, [&] { return QStringLiteral("SELECT count(*) FROM %1.records").arg(alias_); });
     if (!st)
         return -1;
-    const int rc = sqlite3_step(st);
+    const int rc = driver::step(st, label_);
     const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
     sqlite3_reset(st);
     if (rc == SQLITE_DONE && counted_) {

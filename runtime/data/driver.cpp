@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <map>
 #include <memory>
 #include <vector>
@@ -94,6 +95,13 @@ struct State {
     int nextAlias = 1;
     quint64 generation = 1;
     int holder = 0;                       // the logical thread holding the connection, 0 none
+    int stepping = 0;                     // steps under way (driver::step)
+    // The statement stepping, and how long since it began or last let the others run.
+    const sqlite3_stmt *running = nullptr;
+    QElapsedTimer sinceTurn;
+    bool turning = false;
+    std::exception_ptr halted;            // caught in a turn, for the stepping thread
+    std::vector<const driver::StatementTurns *> turns;
 };
 
 // Never destroyed: file objects are globals whose destructors may run after ours would.
@@ -104,6 +112,10 @@ State &st() {
 
 DataFile *g_main = nullptr;
 const QByteArray kCacheSize = "-" + QByteArray::number(driver::kCacheKiB);
+// SQLite sorts as much in memory in one step as the main database's cache holds: the main file
+// (the Configuration file) is small, and a small cache for it keeps each such step of a long
+// ORDER BY short enough for the windows to run between them.
+const QByteArray kMainCacheSize = "-2048";
 constexpr qsizetype kMaxCachedStatements = 256;
 // The tries at another process's lock come this often: a long run that let go of a file for us
 // waits for nothing longer than this.
@@ -209,6 +221,53 @@ int waitForLock(void *, int tries) {
     return 1;
 }
 
+// A statement of a logical thread that has run this long since it began or last let the
+// windows run lets them run again; SQLite asks whether to go on after every so many of its steps.
+constexpr qint64 kTurnMs = 30;
+constexpr int kStepsPerAsk = 1000;
+
+// SQLite asks between steps: a long statement holds the connection and lets the other windows
+// run, or gives up. Only a step of ours (driver::step) turns, which rethrows a halt met here:
+// nothing may unwind through SQLite.
+int statementTurn(void *) {
+    State &s = st();
+    if (s.stepping == 0 || s.turning || s.sinceTurn.elapsed() < kTurnMs)
+        return 0;
+    const int thread = pausingThread();
+    if (thread == 0)
+        return 0;
+    if (s.halted)
+        return 1;
+    const driver::StatementTurns *own = nullptr;
+    for (const driver::StatementTurns *t : s.turns)
+        if (t->thread() == thread)
+            own = t;
+    s.turning = true;
+    int stop = 0;
+    try {
+        const driver::ConnectionHold hold;
+        if (own && !own->goOn())
+            stop = 1;
+        else
+            yieldTurn();
+    } catch (...) {
+        s.halted = std::current_exception();
+        stop = 1;
+    }
+    s.turning = false;
+    s.sinceTurn.start();
+    return stop;
+}
+
+// The statement's time is counted from its first step, over the steps that follow.
+void beginStep(State &s, const sqlite3_stmt *stmt) {
+    if (stmt != s.running || !stmt || !sqlite3_stmt_busy(const_cast<sqlite3_stmt *>(stmt))) {
+        s.running = stmt;
+        s.sinceTurn.start();
+    }
+    ++s.stepping;
+}
+
 // The main file when the connection made it: a missing file, not one found empty.
 QString &madeMain() {
     static QString path;
@@ -254,9 +313,10 @@ bool openConnection() {
     if (!path.isEmpty())
         s.attached.emplace(path, Attachment{path, QStringLiteral("main")});
     registerCollation(s.db);
-    sqlite3_exec(s.db, (QByteArray("PRAGMA main.journal_mode=DELETE;PRAGMA main.secure_delete=ON;PRAGMA main.cache_size=") + kCacheSize).constData(),
+    sqlite3_exec(s.db, (QByteArray("PRAGMA main.journal_mode=DELETE;PRAGMA main.secure_delete=ON;PRAGMA main.cache_size=") + kMainCacheSize).constData(),
                  nullptr, nullptr, nullptr);
     sqlite3_busy_handler(s.db, waitForLock, nullptr);
+    sqlite3_progress_handler(s.db, kStepsPerAsk, statementTurn, nullptr);
     watchLocks(s.db, QStringLiteral("main"));
     attachKnownFiles(s);
     return true;
@@ -528,8 +588,13 @@ bool exec(const QString &sql, const QString &label) {
         return false;
     char *msg = nullptr;
     const QByteArray u = sql.toUtf8();
-    const int rc = sqlite3_exec(st().db, u.constData(), nullptr, nullptr, &msg);
+    State &s = st();
+    beginStep(s, nullptr);
+    const int rc = sqlite3_exec(s.db, u.constData(), nullptr, nullptr, &msg);
+    --s.stepping;
     sqlite3_free(msg);
+    if (s.halted)
+        std::rethrow_exception(std::exchange(s.halted, nullptr));
     if (rc != SQLITE_OK) {
         fail(rc, label);
         return false;
@@ -537,6 +602,26 @@ bool exec(const QString &sql, const QString &label) {
     ++st().writes;
     return true;
 }
+
+int step(sqlite3_stmt *stmt, const QString &label) {
+    if (!enter(label))
+        return SQLITE_LOCKED;
+    State &s = st();
+    beginStep(s, stmt);
+    const int rc = sqlite3_step(stmt);
+    --s.stepping;
+    if (s.halted) {
+        sqlite3_reset(stmt);
+        std::rethrow_exception(std::exchange(s.halted, nullptr));
+    }
+    return rc;
+}
+
+StatementTurns::StatementTurns(std::function<bool()> goOn) : goOn_(std::move(goOn)), thread_(pausingThread()) {
+    st().turns.push_back(this);
+}
+
+StatementTurns::~StatementTurns() { std::erase(st().turns, this); }
 
 bool commitOrRollback(const QString &label) {
     if (exec(QStringLiteral("COMMIT"), label))

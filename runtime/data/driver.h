@@ -18,6 +18,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace tbk::data {
 
 class DataFile;
@@ -71,6 +73,26 @@ struct SqlPointer {
 };
 // Runs a statement without results; false with the error set.
 bool exec(const QString &sql, const QString &label);
+// Every step of a statement of the connection: as a use of it (enter), SQLITE_LOCKED when that
+// is refused. A statement that keeps the program's windows waiting some tens of milliseconds
+// lets them run meanwhile, holding the connection; a halt meanwhile gives the statement up and
+// unwinds the thread once SQLite has returned.
+int step(sqlite3_stmt *stmt, const QString &label);
+// While it lives, each turn a long statement of the calling thread gives the other windows
+// first asks `goOn`; false gives the statement up (it fails with SQLITE_INTERRUPT).
+class StatementTurns {
+public:
+    explicit StatementTurns(std::function<bool()> goOn);
+    ~StatementTurns();
+    StatementTurns(const StatementTurns &) = delete;
+    StatementTurns &operator=(const StatementTurns &) = delete;
+    bool goOn() const { return goOn_(); }
+    int thread() const { return thread_; }
+
+private:
+    std::function<bool()> goOn_;
+    int thread_;
+};
 // A file's page cache in KiB, taken only as used: a transaction over 100,000 songs with twelve
 // keys stays in memory instead of spilling. A file streaming a long run of writes has the larger
 // one until its flush: at a million songs the keys outgrow the usual cache, and each add read

@@ -20,7 +20,7 @@ bool readOldLayout(const QString &alias, const QString &label, OldLayout &out) {
         QStringLiteral("SELECT value FROM %1.tbk_meta WHERE name='registration'").arg(alias), label);
     if (!st)
         return false;
-    if (sqlite3_step(st) == SQLITE_ROW)
+    if (driver::step(st, label) == SQLITE_ROW)
         out.registration = sqlite3_column_int(st, 0);
     sqlite3_reset(st);
     st = driver::prepare(QStringLiteral("SELECT name FROM pragma_table_info('records',?)"), label);
@@ -28,7 +28,7 @@ bool readOldLayout(const QString &alias, const QString &label, OldLayout &out) {
         return false;
     const QByteArray a = alias.toUtf8();
     sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (driver::step(st, label) == SQLITE_ROW) {
         const QString n = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         out.columns.insert(n.toLower(), n);
     }

@@ -13,6 +13,22 @@
 
 namespace tbk::expr {
 
+// The rows of a view whose looked-up record passes `condition`, over its columns as j.column
+// (blank: that have a record at all).
+struct LookupRows {
+    QString condition;
+    // A column of the looked-up file (j.column) that the condition holds between two values,
+    // bound as the two parameters ahead of the condition's, never a range that holds the blank
+    // value: a key of that file beginning with the column finds the records.
+    QString seekColumn;
+    bool seekText = false;
+    bool seekOpen = false;   // [low, high) rather than [low, high]
+    // For a statement that reads every passing row at once: the rows are found through a key of
+    // theirs beginning with the link field. Otherwise the link is kept out of the indexes, so
+    // that a read in a key's order walks that key.
+    bool whole = false;
+};
+
 struct Binding {
     Type type = Type::Text;
     // The value now: a field reads its record buffer, a variable its storage.
@@ -29,11 +45,11 @@ struct Binding {
     // When that file is found through a unique key of one field: a condition on its fields
     // alone is tested on its records once instead of for each row. `lookedUp` identifies the
     // file, `lookupColumn` is the field in its records (alias j), and `lookupRows` gives the
-    // view's rows whose record passes a condition over those columns (blank: that have one);
-    // empty when it cannot be written now.
+    // view's rows whose record passes a condition over those columns (LookupRows); empty when it
+    // cannot be written now.
     const void *lookedUp = nullptr;
     QString lookupColumn;
-    std::function<QString(const QString &condition)> lookupRows;
+    std::function<QString(const LookupRows &)> lookupRows;
 };
 
 class Resolver {

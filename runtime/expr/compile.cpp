@@ -118,12 +118,17 @@ Value evalBinary(const CNode &n) {
     }
 }
 
+// While set, the fields of the row read blank: a row without the record they are looked up in.
+bool blankRowFields = false;
+
 Value eval(const CNode &n) {
     switch (n.kind) {
     case Node::Number:
     case Node::Text:
         return n.constant;
     case Node::Name:
+        if (blankRowFields && n.perRow)
+            return n.type == Type::Text ? Value(QString()) : Value(0.0);
         return coerce(n.binding.get(), n.type);
     case Node::Call: {
         QList<Value> args;
@@ -187,9 +192,9 @@ public:
     std::vector<Value> params;
     // Columns written as (+col), which SQLite cannot take to search an index.
     QStringList unindexed;
-    // How fields are written: as the view's row has them, as columns of the records of the file
-    // they are looked up in, or as the blank values of a row that has no such record.
-    enum class Names { Row, LookedUp, Blank } names = Names::Row;
+    // How fields are written: as the view's row has them, or as columns of the records of the
+    // file they are looked up in.
+    enum class Names { Row, LookedUp } names = Names::Row;
 
     bool gen(const CNode &n, SqlOut &out) {
         out = SqlOut();
@@ -215,13 +220,6 @@ public:
             if (names == Names::LookedUp) {
                 out.sql = n.binding.lookupColumn;
                 return !out.sql.isEmpty();
-            }
-            if (names == Names::Blank) {
-                out.param = int(params.size());
-                params.push_back(n.type == Type::Text ? Value(QString()) : Value(0.0));
-                out.sql = QStringLiteral("?");
-                out.clipped = true;
-                return true;
             }
             if (n.binding.sqlColumn.isEmpty()) {
                 out.sql = n.binding.sql ? n.binding.sql() : QString();
@@ -478,7 +476,7 @@ std::vector<SeekRange> seekRanges(const QString &value, bool upper) {
 // way round) with f a text column and x a text that is one value for the pass, or f = x with
 // f a numeric column and x a number. A number against a text compares as numbers only when the
 // text is numeric, and a text column's key is in text order: those get no range.
-std::optional<std::pair<QString, std::vector<SeekRange>>> seekOf(const CNode &c) {
+std::optional<std::pair<QString, std::vector<SeekRange>>> seekOf(const CNode &c, QString Binding::*column = &Binding::sqlColumn) {
     if (c.kind != Node::Binary || c.op != Op::Eq)
         return std::nullopt;
     for (int side = 0; side < 2; ++side) {
@@ -489,14 +487,14 @@ std::optional<std::pair<QString, std::vector<SeekRange>>> seekOf(const CNode &c)
         const bool upper = x.type == Type::Text && f->kind == Node::Call && f->fn->id == Fn::Upper;
         if (upper)
             f = f->args[0].get();
-        if (f->kind != Node::Name || !f->perRow || f->type != x.type || f->binding.sqlColumn.isEmpty())
+        if (f->kind != Node::Name || !f->perRow || f->type != x.type || (f->binding.*column).isEmpty())
             continue;
         if (x.type == Type::Number) {
             const Value n(eval(x).number());
-            return std::pair{f->binding.sqlColumn, std::vector{SeekRange{n, n, false}}};
+            return std::pair{f->binding.*column, std::vector{SeekRange{n, n, false}}};
         }
         if (auto r = seekRanges(eval(x).text(), upper); !r.empty())
-            return std::pair{f->binding.sqlColumn, std::move(r)};
+            return std::pair{f->binding.*column, std::move(r)};
     }
     return std::nullopt;
 }
@@ -522,26 +520,54 @@ const Binding *soleLookup(const CNode &n, const Binding *found = nullptr) {
 }
 
 // A condition on the fields of one looked-up file alone, in SQL: the rows whose record passes
-// it, found among that file's records once, and when the condition holds for blanks the rows
-// without a record.
-std::optional<SqlFragment> lookupCondition(const CNode &c) {
+// it, found among that file's records once (through its key, where the condition holds a field
+// that begins one to a value), and when the condition holds for blanks the rows without a
+// record. `whole` is the same for a statement that reads every passing row at once.
+struct LookupCondition {
+    SqlFragment where;
+    QString whole;
+};
+std::optional<LookupCondition> lookupCondition(const CNode &c) {
     const Binding *lookup = soleLookup(c);
     if (!lookup)
         return std::nullopt;
-    SqlGen inner, blank;
+    SqlGen inner;
     inner.names = SqlGen::Names::LookedUp;
-    blank.names = SqlGen::Names::Blank;
-    SqlOut a, b;
-    if (!inner.gen(c, a) || !blank.gen(c, b))
+    SqlOut a;
+    if (!inner.gen(c, a))
         return std::nullopt;
-    const QString passing = lookup->lookupRows(SqlGen::truth(a)), having = lookup->lookupRows(QString());
-    if (passing.isEmpty() || having.isEmpty())
+    LookupCondition out;
+    LookupRows q;
+    q.condition = SqlGen::truth(a);
+    if (const auto seek = seekOf(c, &Binding::lookupColumn)) {
+        const SeekRange &first = seek->second.front(), &last = seek->second.back();
+        if (first.low.isText() ? !clip(first.low.text()).isEmpty() : first.low.number() != 0) {
+            q.seekColumn = seek->first;
+            q.seekText = first.low.isText();
+            q.seekOpen = last.open;
+            out.where.params = {first.low, last.high};
+        }
+    }
+    out.where.params.insert(out.where.params.end(), inner.params.begin(), inner.params.end());
+    const QString passing = lookup->lookupRows(q);
+    q.whole = true;
+    const QString wholePassing = lookup->lookupRows(q);
+    if (passing.isEmpty() || wholePassing.isEmpty())
         return std::nullopt;
-    SqlFragment f;
-    f.sql = QStringLiteral("(%1 OR (%2 AND NOT %3))").arg(passing, SqlGen::truth(b), having);
-    f.params = inner.params;
-    f.params.insert(f.params.end(), blank.params.begin(), blank.params.end());
-    return f;
+    blankRowFields = true;
+    const bool blanksPass = eval(c).truth();
+    blankRowFields = false;
+    if (!blanksPass) {
+        out.where.sql = passing;
+        out.whole = wholePassing;
+        return out;
+    }
+    const QString having = lookup->lookupRows(LookupRows{});
+    if (having.isEmpty())
+        return std::nullopt;
+    out.where.sql = QStringLiteral("(%1 OR NOT %2)").arg(passing, having);
+    out.whole = QStringLiteral("(%1 OR NOT %2)").arg(wholePassing, having);
+    return out;
 }
 
 void flattenAnd(const Node &n, std::vector<const Node *> &out) {
@@ -658,10 +684,12 @@ Expression::Plan Expression::plan(const Key &key) const {
         if (open || several)
             break;
     }
+    QStringList wholeParts = parts;
     for (const auto &c : conjuncts_) {
-        if (const std::optional<SqlFragment> f = lookupCondition(*c)) {
-            parts << f->sql;
-            p.where.params.insert(p.where.params.end(), f->params.begin(), f->params.end());
+        if (const std::optional<LookupCondition> f = lookupCondition(*c)) {
+            parts << f->where.sql;
+            wholeParts << f->whole;
+            p.where.params.insert(p.where.params.end(), f->where.params.begin(), f->where.params.end());
             continue;
         }
         SqlGen g;
@@ -669,12 +697,14 @@ Expression::Plan Expression::plan(const Key &key) const {
         SqlOut o;
         if (g.gen(*c, o)) {
             parts << SqlGen::truth(o);
+            wholeParts << SqlGen::truth(o);
             p.where.params.insert(p.where.params.end(), g.params.begin(), g.params.end());
         } else {
             p.residue.push_back(c.get());
         }
     }
     p.where.sql = parts.join(QStringLiteral(" AND "));
+    p.whole = wholeParts.join(QStringLiteral(" AND "));
     return p;
 }
 

@@ -66,6 +66,11 @@ public:
     // would make SQLite sort the rows, again for every row a view reads.
     struct Plan {
         SqlFragment where;                 // empty: SQLite filters nothing
+        // The same conditions, with the same parameters, for a statement that reads every row
+        // passing them at once: a condition on a looked-up file's fields alone finds the rows
+        // through their key on the link field there. In `where` the link stays out of the
+        // indexes, so that a read in the key's order walks the key.
+        QString whole;
         // Ranges of the key's first column that hold every passing row, when they were found:
         // [low, high], or [low, high) when open; texts in the key's collation. Apart and in
         // key order; `where` seeks from the first one's low to the last one's high.

@@ -36,6 +36,8 @@ void countVisit(sqlite3_context *ctx, int, sqlite3_value **args) {
 // The driver's connection comes and goes with its files: the functions are registered on
 // whichever connection is there when a view is positioned.
 bool ensureSqlFunctions() {
+    if (!data::driver::enter(QString()))
+        return false;
     sqlite3 *db = data::driver::db();
     if (!db)
         return false;
@@ -186,8 +188,7 @@ void ExprView::changed() {
     // The plan points into the old filter: nothing may run it any more.
     plan_ = Expression::Plan();
     view_.clearFilter();
-    rows_.clear();
-    rowsMade_.reset();
+    // The ordered rows stay for a statement that would make them again (buildOrderedRows).
     nextIndex_ = 0;
     prevIndex_ = -1;
     dirty_ = true;
@@ -253,7 +254,7 @@ ExprView::Stamp ExprView::stamp() const {
     sqlite3_stmt *st = data::driver::prepare(QStringLiteral("PRAGMA %1.data_version").arg(file_->schemaName()),
                                              file_->label());
     now.generation = data::driver::generation();
-    if (st && sqlite3_step(st) == SQLITE_ROW)
+    if (st && data::driver::step(st, file_->label()) == SQLITE_ROW)
         now.commits = sqlite3_column_int64(st, 0);
     if (st)
         sqlite3_reset(st);
@@ -266,7 +267,6 @@ bool ExprView::prepare() {
     // Sorting the whole file again for every page would cost far more than reading the page.
     if (!dirty_ && !order_.isEmpty() && rowsMade_ && *rowsMade_ == stamp())
         return true;
-    dirty_ = false;
     attachLookups();
     plan_ = filter_.plan(seekKey(*file_, key_));
     path_ = plan_.hasResidue() ? (plan_.where.isEmpty() ? Path::Rows : Path::Mixed) : Path::Sql;
@@ -302,12 +302,18 @@ bool ExprView::prepare() {
     } else {
         view_.setFilter(nullptr);
     }
-    if (!order_.isEmpty()) {
-        const Stamp before = stamp();
-        if (!buildOrderedRows())
-            return false;
-        rowsMade_ = before;
+    if (order_.isEmpty()) {
+        rows_.clear();
+        rowsMade_.reset();
+        dirty_ = false;
+        return true;
     }
+    // Failed or given up, the rows are still the old order's: the next read tries again.
+    const Stamp before = stamp();
+    if (!buildOrderedRows(before))
+        return false;
+    rowsMade_ = before;
+    dirty_ = false;
     return true;
 }
 
@@ -409,10 +415,13 @@ bool ExprView::read(bool forward) {
     // A filter or order changed without a new start: the key order goes on from where it was
     // under the new filter; an ordered list starts again.
     if (dirty_ && open_) {
-        if (!order_.isEmpty())
+        if (!order_.isEmpty()) {
             set();
-        else if (!prepare())
+            if (dirty_)   // not made: the error tells why
+                return false;
+        } else if (!prepare()) {
             return false;
+        }
     }
     if (order_.isEmpty())
         return sparse() ? readWalking(forward) : forward ? view_.next() : view_.previous();
@@ -448,7 +457,7 @@ bool ExprView::holds(data::Position p) {
             return false;
         sqlite3_bind_int64(st, 1, p);
         bindParams(st, 2, plan_.where.params);
-        const int rc = sqlite3_step(st);
+        const int rc = data::driver::step(st, file_->label());
         sqlite3_reset(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             data::driver::fail(rc, file_->label());
@@ -460,6 +469,27 @@ bool ExprView::holds(data::Position p) {
     if (loadJoined_)
         loadJoined_();
     return Expression::residueMatches(plan_);
+}
+
+// Whether no more than an eighth of the file passes the condition, counted through the keys
+// the condition seeks (no further than that).
+bool ExprView::fewPass(const QString &where, bool &few) {
+    const qint64 most = std::max<qint64>(1, file_->records() / 8);
+    sqlite3_stmt *st = data::driver::prepare(
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1.records%2 LIMIT ?)").arg(file_->schemaName(), where),
+        file_->label());
+    if (!st)
+        return false;
+    bindParams(st, 1, plan_.where.params);
+    sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), most + 1);
+    const int rc = data::driver::step(st, file_->label());
+    few = rc == SQLITE_ROW && sqlite3_column_int64(st, 0) <= most;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW) {
+        data::driver::fail(rc, file_->label());
+        return false;
+    }
+    return true;
 }
 
 bool ExprView::walksKey() const {
@@ -521,7 +551,7 @@ bool ExprView::makeMatches(const MatchesMade &now) {
     QStringList columns{QStringLiteral("_rid")};
     for (int i : fields)
         columns << data::schema::column(s.fields()[size_t(i)]);
-    QStringList where{QLatin1Char('(') + plan_.where.sql + QLatin1Char(')')};
+    QStringList where{QLatin1Char('(') + plan_.whole + QLatin1Char(')')};
     const QString inKey = data::schema::inKeyCondition(s, key_->decl());
     if (!inKey.isEmpty())
         where << inKey;
@@ -537,7 +567,7 @@ bool ExprView::makeMatches(const MatchesMade &now) {
     bindParams(st, 1, plan_.where.params);
     sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), qint64(kMatchLimit) + 1);
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = data::driver::step(st, file_->label())) == SQLITE_ROW) {
         Match m{sqlite3_column_int64(st, 0), std::vector<data::Cell>(fields.size())};
         for (size_t i = 0; i < fields.size(); ++i) {
             if (isText(s.fields()[size_t(fields[i])])) {
@@ -630,12 +660,13 @@ bool ExprView::readOrdered(bool forward) {
     return false;
 }
 
-bool ExprView::buildOrderedRows() {
-    rows_.clear();
+// The rows made, or rows_ as they were: a statement given up or failed leaves the list the
+// rows of the order before.
+bool ExprView::buildOrderedRows(const Stamp &now) {
     const SqlDialect dialect = driverDialect();
     const std::optional<SqlFragment> orderSql = order_.sql(dialect);
-    orderedInSql_ = orderSql && !plan_.hasResidue();
-    if (orderedInSql_) {
+    std::vector<OrderedRow> built;
+    if (orderSql && !plan_.hasResidue()) {
         // The ordered list of positions in one statement.
         QStringList where;
         if (key_) {
@@ -643,48 +674,68 @@ bool ExprView::buildOrderedRows() {
             if (!inKey.isEmpty())
                 where << inKey;
         }
-        if (!plan_.where.isEmpty())
-            where << QLatin1Char('(') + plan_.where.sql + QLatin1Char(')');
-        // Ties in order of addition, as in memory: cheaper to sort than by the key's texts.
-        const QString sql = QStringLiteral("SELECT _rid FROM %1.records%2 ORDER BY %3, _rid")
-                                .arg(file_->schemaName(),
-                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                                     orderSql->sql);
-        if (!ensureSqlFunctions() || !file_->ensureAttached())
-            return false;
-        sqlite3_stmt *st = data::driver::prepare(sql, file_->label());
-        if (!st)
-            return false;
+        const auto statementOf = [&](const QString &filter) {
+            QStringList all = where;
+            if (!filter.isEmpty())
+                all << QLatin1Char('(') + filter + QLatin1Char(')');
+            return all.isEmpty() ? QString() : QStringLiteral(" WHERE ") + all.join(QStringLiteral(" AND "));
+        };
         std::vector<Value> params = plan_.where.params;
         params.insert(params.end(), orderSql->params.begin(), orderSql->params.end());
+        // Ties in order of addition, as in memory: cheaper to sort than by the key's texts.
+        const auto ordered = [&](const QString &filter) {
+            return RowsStatement{QStringLiteral("SELECT _rid FROM %1.records%2 ORDER BY %3, _rid")
+                                     .arg(file_->schemaName(), statementOf(filter), orderSql->sql),
+                                 toVariants(params)};
+        };
+        const RowsStatement scanned = ordered(plan_.where.sql), sought = ordered(plan_.whole);
+        // A list read again (a refresh, the window's focus) as the file stood: the same rows.
+        if (rowsMade_ && *rowsMade_ == now && (rowsStatement_ == scanned || rowsStatement_ == sought)) {
+            orderedInSql_ = true;
+            return true;
+        }
+        if (!ensureSqlFunctions() || !file_->ensureAttached())
+            return false;
+        // A looked-up file's condition finds its rows through the link's key where they are few;
+        // most of the file reads faster in stored order than row by row through a key.
+        bool few = false;
+        if (sought.sql != scanned.sql && !fewPass(statementOf(plan_.whole), few))
+            return false;
+        const RowsStatement statement = few ? sought : scanned;
+        sqlite3_stmt *st = data::driver::prepare(statement.sql, file_->label());
+        if (!st)
+            return false;
         bindParams(st, 1, params);
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            rows_.push_back(OrderedRow{sqlite3_column_int64(st, 0), {}});
+        while ((rc = data::driver::step(st, file_->label())) == SQLITE_ROW)
+            built.push_back(OrderedRow{sqlite3_column_int64(st, 0), {}});
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
             data::driver::fail(rc, file_->label());
-            rows_.clear();
             return false;
         }
+        rows_ = std::move(built);
+        rowsStatement_ = statement;
+        orderedInSql_ = true;
         return true;
     }
     // Row by row: every row that passes, in key order, then sorted in memory.
     const data::Record saved = file_->record();
     view_.set();
     while (view_.next())
-        rows_.push_back(OrderedRow{file_->position(), order_.keyOfCurrentRow()});
+        built.push_back(OrderedRow{file_->position(), order_.keyOfCurrentRow()});
     const bool ended = data::errorCode() == data::RecordNotAvailable;
     file_->setRecord(saved);
-    if (!ended) {
-        rows_.clear();
+    if (!ended)
         return false;
-    }
     data::clearError();
-    std::sort(rows_.begin(), rows_.end(), [&](const OrderedRow &a, const OrderedRow &b) {
+    std::sort(built.begin(), built.end(), [&](const OrderedRow &a, const OrderedRow &b) {
         const int c = order_.compare(a.key, b.key, dialect);
         return c != 0 ? c < 0 : a.position < b.position;
     });
+    rows_ = std::move(built);
+    rowsStatement_.reset();
+    orderedInSql_ = false;
     return true;
 }
 

@@ -100,7 +100,9 @@ private:
     bool prepare();
     void attachLookups() const;
     bool read(bool forward);
-    bool buildOrderedRows();
+    struct Stamp;
+    bool buildOrderedRows(const Stamp &now);
+    bool fewPass(const QString &where, bool &few);
     bool readOrdered(bool forward);
     const std::vector<Value> &keyAt(qsizetype i);
 
@@ -139,6 +141,13 @@ private:
     };
     Stamp stamp() const;
     std::optional<Stamp> rowsMade_;
+    // The statement that ordered rows_ in SQL.
+    struct RowsStatement {
+        QString sql;
+        QVariantList params;
+        bool operator==(const RowsStatement &) const = default;
+    };
+    std::optional<RowsStatement> rowsStatement_;
     qsizetype nextIndex_ = 0, prevIndex_ = -1;
 
     // The records passing a filter SQLite answers wholly, in key order, then by position.

@@ -1,6 +1,7 @@
 #include "runtime/expr/fieldnames.h"
 
 #include "runtime/data/datafile.h"
+#include "runtime/data/schema.h"
 
 #include <algorithm>
 
@@ -15,20 +16,42 @@ QString rowColumn(const data::DataFile &row, int field) {
            data::DataFile::columnName(row.structure().fields()[size_t(field)]);
 }
 
-// The rows of `row`'s table whose record of a one-field unique lookup passes `condition` (over
-// its columns as j.column), or that have one at all when it is blank.
-QString lookupRowsSql(const data::DataFile &row, const Lookup &lookup, const QString &condition) {
+// The rows of `row`'s table whose record of a one-field unique lookup passes the condition, or
+// that have one at all when it is blank.
+QString lookupRowsSql(const data::DataFile &row, const Lookup &lookup, const LookupRows &q) {
     const data::DataFile &file = lookup.key->file();
     if (row.schemaName().isEmpty() || file.schemaName().isEmpty())
         return {};
-    const data::FieldDecl &from = row.structure().fields()[size_t(lookup.from.front())];
+    const int link = lookup.from.front();
     const data::FieldDecl &to = file.structure().fields()[size_t(lookup.key->decl().fields.front())];
-    const QString outer = rowColumn(row, lookup.from.front());
     const QString collate = isText(to) ? QStringLiteral(" COLLATE TBKTEXT") : QString();
-    return QStringLiteral("(%1 AND %2 IN (SELECT j.%3 FROM %4.records AS j%5))")
-        .arg(outer + (isText(from) ? QStringLiteral(" <> '' COLLATE TBKTEXT") : QStringLiteral(" <> 0")),
-             QLatin1Char('(') + outer + collate + QLatin1Char(')'), data::DataFile::columnName(to), file.schemaName(),
-             condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+    // A blank link finds no record, whatever the file holds.
+    QStringList inner{QStringLiteral("j.") + data::DataFile::columnName(to) +
+                      (isText(to) ? QStringLiteral(" <> ''") + collate : QStringLiteral(" <> 0"))};
+    if (!q.seekColumn.isEmpty()) {
+        const QString in = q.seekText ? QStringLiteral(" COLLATE TBKTEXT") : QString();
+        inner << QStringLiteral("%1 >= ?%2 AND %1 %3 ?%2").arg(q.seekColumn, in, q.seekOpen ? QStringLiteral("<") : QStringLiteral("<="));
+        // SQLite takes a key that leaves blanks out only with its condition written down; a range
+        // without the blank value holds it anyway. Unqualified, the names are the record's (j).
+        for (const data::KeyDecl &k : file.structure().keys())
+            if (k.excludesBlanks() &&
+                QStringLiteral("j.") + data::DataFile::columnName(file.structure().fields()[size_t(k.fields.front())]) == q.seekColumn)
+                inner << data::schema::inKeyCondition(file.structure(), k);
+    }
+    if (!q.condition.isEmpty())
+        inner << QLatin1Char('(') + q.condition + QLatin1Char(')');
+    const QString records = QStringLiteral("(SELECT j.%1 FROM %2.records AS j WHERE %3)")
+                                .arg(data::DataFile::columnName(to), file.schemaName(), inner.join(QStringLiteral(" AND ")));
+    const QString outer = rowColumn(row, link);
+    if (!q.whole)
+        return QStringLiteral("((+%1)%2 IN %3)").arg(outer, collate, records);
+    QStringList terms{QStringLiteral("(%1%2 IN %3)").arg(outer, collate, records)};
+    // The rows' own key on the link field, where it leaves blanks out, as above: a passing row's
+    // link is never blank.
+    for (const data::KeyDecl &k : row.structure().keys())
+        if (k.excludesBlanks() && k.fields.front() == link)
+            terms << data::schema::inKeyCondition(row.structure(), k);
+    return QLatin1Char('(') + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 // The looked-up record's field for the row of `row`'s table, its cleared value when there is
@@ -51,6 +74,10 @@ QString lookedUpSql(const data::DataFile &row, const Lookup &lookup, int index) 
         where << QStringLiteral("j.") + data::DataFile::columnName(to) + QStringLiteral(" = ") + outer +
                      (isText(to) ? collate : QString());
     }
+    // SQLite seeks a key that leaves blanks out only with its condition written down, which a
+    // record found by a link that is not blank meets anyway. Unqualified, the names are j's.
+    if (lookup.key->decl().excludesBlanks())
+        where << data::schema::inKeyCondition(file.structure(), lookup.key->decl());
     const data::FieldDecl &f = fields[size_t(index)];
     return QStringLiteral("COALESCE((SELECT j.%1 FROM %2.records AS j WHERE %3 ORDER BY j._rid LIMIT 1), %4)")
         .arg(data::DataFile::columnName(f), file.schemaName(), where.join(QStringLiteral(" AND ")),
@@ -87,9 +114,7 @@ std::optional<Binding> DeclaredFields::resolve(const QString &name) const {
             if (k.unique() && k.fields.size() == 1 && lookup->from.size() == 1) {
                 b.lookedUp = file;
                 b.lookupColumn = QStringLiteral("j.") + data::DataFile::columnName(file->structure().fields()[size_t(index)]);
-                b.lookupRows = [row = file_, l = *lookup](const QString &condition) {
-                    return lookupRowsSql(*row, l, condition);
-                };
+                b.lookupRows = [row = file_, l = *lookup](const LookupRows &q) { return lookupRowsSql(*row, l, q); };
             }
         }
     }

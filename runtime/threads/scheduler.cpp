@@ -149,7 +149,8 @@ bool pauseThread(int ms) {
 }
 
 // Every program with logical threads links this file, so its threads pause by suspending.
-[[maybe_unused]] const bool pauseInstalled = (setPauseHook(pauseThread), setThreadHook(currentThreadNumber), true);
+[[maybe_unused]] const bool pauseInstalled =
+    (setPauseHook(pauseThread), setThreadHook(currentThreadNumber), setYieldHook(yieldNow), true);
 
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include "runtime/threads/scheduler.h"
 #include "runtime/threads/threadwindows.h"
+#include "runtime/ui/escapekey.h"
 #include "runtime/values/text.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,25 +16,6 @@ namespace tbk {
 namespace {
 // A batch on a thread lets Qt paint and take the Cancel click this often.
 constexpr int kYieldEveryMs = 50;
-
-// Esc on the window (no control takes it) asks to cancel as the button does.
-class EscapeKey : public QObject {
-public:
-    EscapeKey(QWidget *window, std::function<void()> pressed) : QObject(window), pressed_(std::move(pressed)) {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
-            return false;
-        pressed_();
-        return true;
-    }
-
-private:
-    std::function<void()> pressed_;
-};
 } // namespace
 
 ProgressWindow::ProgressWindow(const QString &title, const QString &text, bool cancellable, const QString &statusText) {
@@ -61,7 +42,8 @@ ProgressWindow::ProgressWindow(const QString &title, const QString &text, bool c
             escaped_ = false;
         });
         layout->addWidget(cancel);
-        new EscapeKey(window_, [this] { cancelled_ = escaped_ = true; });
+        // Esc asks to cancel as the button does.
+        new EscapeKey(window_, [this] { cancelled_ = escaped_ = true; }, window_);
     }
     window_->setFixedSize(window_->sizeHint().expandedTo(QSize(300, 0)));
     adoptWindow(window_);

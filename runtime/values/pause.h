@@ -18,4 +18,10 @@ int pausingThread();
 using ThreadHook = int (*)();
 void setThreadHook(ThreadHook hook);
 
+// Lets the program's windows and its other logical threads run once, then carries on; a halt
+// meanwhile unwinds the calling thread as in a pause. Nothing off the logical threads.
+void yieldTurn();
+using YieldHook = void (*)();
+void setYieldHook(YieldHook hook);
+
 } // namespace tbk

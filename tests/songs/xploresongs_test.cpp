@@ -1,15 +1,25 @@
 // The explorer song list on real files: an empty file, the popup and what each item presses,
 // the search with its count and reset, the order kept across openings, a refused search field
-// list, a hidden column shown from a saved layout, and a drag onto a playlist form.
+// list, a hidden column shown from a saved layout, and a drag onto a playlist form; on 40,000
+// songs, a search on a looked-up file through the keys, and a long order on a looked-up column
+// that lets the other windows run and ends at Esc or the program's end.
 #include "core/procedures.h"
 #include "impex/xploreformatbrowsebox.h"
 #include "playlisttest.h"
+#include "runtime/data/driver.h"
 #include "runtime/settings/profile.h"
 #include "songlisttest.h"
 #include "songs/xploresongs.h"
+#include "support/shimvfs.h"
+#include "support/windows/scriptedwindow.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
+
+#include <chrono>
+#include <thread>
 
 using namespace songtest;
 
@@ -208,6 +218,151 @@ TEST_F(XploreSongsTest, ARefusedSearchFieldListIsReportedAndTheListWorksWithoutS
     typeOn(list(*c), "artist c");
     EXPECT_EQ(MUS.Artist.str(), "Artist C");
     ASSERT_TRUE(press(*c, "Close"));
+}
+
+// Reads of the files counted, each one slow when asked, as from a cold or busy disk.
+struct CountedReads : ShimHooks {
+    static constexpr const char *name = "countedreads";
+    static inline int reads = 0;
+    static inline int delayMs = 0;
+    static int read(ShimFile *f, void *b, int n, sqlite3_int64 at) {
+        ++reads;
+        if (delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        return ShimHooks::read(f, b, n, at);
+    }
+};
+
+// The catalogue grown by 40,000 songs, Pop and Rock, on CD and vinyl, in one statement, then
+// opened again through the counting file system.
+class LargeXploreSongsTest : public XploreSongsTest {
+protected:
+    void SetUp() override {
+        XploreSongsTest::SetUp();
+        ASSERT_TRUE(MUS.ensureAttached());
+        ASSERT_TRUE(data::driver::exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                           "INSERT INTO %1.records(\"Artist\", \"Title\", \"Album\", \"Media\", \"FileNumber\", "
+                           "\"CategoryID\", \"ID\") SELECT printf('Artist %05d', i % 5000), 'Title ' || i, "
+                           "'Album ' || (i % 4000), CASE WHEN i % 3 = 0 THEN 'Vinyl' ELSE 'CD' END, 'N' || i, "
+                           "1 + i % 2, 100 + i FROM n")
+                .arg(MUS.schemaName()),
+            QString()));
+        closeCatalogue();   // the connection closes with its last file
+        reads.emplace();
+        CountedReads::reads = 0;
+        CountedReads::delayMs = 0;
+        openCatalogue({&MUS, &ALB, &CAT, &MED, &PLA});
+        openForUse(CF);
+    }
+    void TearDown() override {
+        XploreSongsTest::TearDown();
+        reads.reset();
+    }
+    std::optional<ShimVfs<CountedReads>> reads;
+};
+
+// A filter on a looked-up file's fields alone finds that file's few passing records through its
+// key, and their songs through the songs' key on the link: no song else is read.
+TEST_F(LargeXploreSongsTest, ALookedUpSearchReadsOnlyTheSongsItFinds) {
+    auto c = open();
+    ASSERT_TRUE(explorer);
+    for (const char *filter : {"CAT:Category = 'zzz'", "MED:Media = 'zzz'", "CAT:Category = 'Jazz'"}) {
+        SCOPED_TRACE(filter);
+        CountedReads::reads = 0;
+        explorer->search(QString::fromLatin1(filter));
+        ASSERT_TRUE(runUntilIdle());
+        EXPECT_EQ(rowCount(*c), 0);
+        EXPECT_LT(CountedReads::reads, 100) << "reading every song takes some 1,400 reads";
+    }
+    ASSERT_TRUE(press(*c, "Close"));
+}
+
+// A header click that orders the songs by their category, read from a slow disk: the other
+// windows go on meanwhile under the wait cursor, and Esc gives it up, the list as it was; so too
+// a search, and the program's end.
+TEST_F(LargeXploreSongsTest, AnOrderOnALookedUpColumnLetsTheWindowsRunAndEscGivesItUp) {
+    std::vector<qint64> ticks;
+    QElapsedTimer clock;
+    clock.start();
+    startThread(
+        [&] {
+            windowtest::ScriptedWindow w(QStringLiteral("Ticker"));
+            w.onOpen = [](windowtest::ScriptedWindow &self) { self.setTimer(5); };
+            w.onEvent = [&](windowtest::ScriptedWindow &, const Event &e) {
+                if (e.kind == EventKind::Timer)
+                    ticks.push_back(clock.elapsed());
+            };
+            w.run();
+        },
+        kMinimumThreadStack);
+    auto c = open();
+    ASSERT_TRUE(explorer);
+    ListControl *l = list(*c);
+    const QStringList page = listRows(l);
+    const QString headers = l->format();
+    // The header clicked, and half a second of the order, which takes some three seconds whole.
+    const auto orderOnCategory = [&] {
+        CountedReads::delayMs = 3;
+        QHeaderView *h = l->header();
+        const QPoint at(h->sectionViewportPosition(5) + h->sectionSize(5) / 2, h->viewport()->height() / 2);
+        QTest::mousePress(h->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(runUntilIdle());
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(runUntil([] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            return cursor && cursor->shape() == Qt::WaitCursor;
+        }));
+        runFor(500);
+    };
+    const qint64 from = clock.elapsed();
+    orderOnCategory();
+    EXPECT_EQ(listRows(l), page) << "the page shown stays while the next is read";
+    QTest::keyClick(l, Qt::Key_Escape);
+    ASSERT_TRUE(runUntilIdle(20000));
+    const qint64 to = clock.elapsed();
+    CountedReads::delayMs = 0;
+    ticks.push_back(to);
+    qint64 longest = 0, last = from;
+    for (qint64 t : ticks)
+        if (t > from) {
+            longest = std::max(longest, t - last);
+            last = t;
+        }
+    EXPECT_LE(longest, 500) << "the other window's timer stood still";
+    // The window's focus reads the list again, in the order it shows.
+    postToWindow(window(*c), Event::of(EventKind::GainFocus, window(*c)));
+    ASSERT_TRUE(runUntilIdle(20000));
+    EXPECT_EQ(listRows(l), page);
+    EXPECT_EQ(l->format(), headers) << "no mark on the category";
+    EXPECT_EQ(explorer->sortColumn(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(clickHeader(l, 1));
+    EXPECT_EQ(explorer->sortColumn(), 2) << "the list goes on as before";
+    EXPECT_EQ(column(l, 1).value(0), "Title 01");
+
+    // A search that reads every song is given up so too, and no search is in force after.
+    const QStringList titles = listRows(l);
+    CountedReads::delayMs = 3;
+    startThread([this] { explorer->search(QStringLiteral("CAT:Category & MUS:Title = 'Pop'")); });
+    runFor(500);
+    QTest::keyClick(l, Qt::Key_Escape);
+    ASSERT_TRUE(runUntilIdle(20000));
+    CountedReads::delayMs = 0;
+    EXPECT_EQ(listRows(l), titles);
+    EXPECT_FALSE(enabled(*c, "Reset Search"));
+
+    // The program's end meanwhile ends the order too, and the window with it.
+    orderOnCategory();
+    int exitCode = -1;
+    setExitHook([&exitCode](int code) { exitCode = code; });
+    halt();
+    ASSERT_TRUE(runUntil([&exitCode] { return exitCode >= 0; }));
+    EXPECT_FALSE(threadExists(c->thread));
+    // SQLite gave the order up before the thread unwound: no statement is left running.
+    sqlite3 *db = data::driver::db();
+    for (sqlite3_stmt *st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        EXPECT_FALSE(sqlite3_stmt_busy(st)) << sqlite3_sql(st);
 }
 
 class XploreSongsDragTest : public PlaylistTest {};
