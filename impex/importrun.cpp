@@ -267,23 +267,22 @@ void RunImport(ImportTransfer &t, const ImportFieldLists &lists, bool stripHeade
     ImportCloseFile(t);
     reportTooLongLines(t);
     reportUnkeptValues(t);
-    if (!outcome.failure.isEmpty()) {
+    if (!outcome.failure.isEmpty() || outcome.cancelled) {
         // What the user may count on now: the songs the file holds, none of those rolled back.
         // And the line to start a rerun after.
         const qint64 songs = MUS.records();
         const QString upTo = outcome.storedLine > 0
                                  ? QStringLiteral("The file's songs are stored up to its line %1.").arg(outcome.storedLine)
                                  : QStringLiteral("None of the file's songs is stored.");
-        message(songs < 0 ? outcome.failure + QStringLiteral("\n\n") + upTo
-                          : QStringLiteral("%1\n\nThe Songs database holds %2 song(s) now. %3")
-                                .arg(outcome.failure)
-                                .arg(songs)
-                                .arg(upTo),
-                QStringLiteral("Cannot ADD to Tunebank!"), MessageIcon::Question);
+        const QString stored =
+            songs < 0 ? upTo : QStringLiteral("The Songs database holds %1 song(s) now. %2").arg(songs).arg(upTo);
+        if (outcome.failure.isEmpty())
+            message(stored, QStringLiteral("Import Cancelled"), MessageIcon::Information);
+        else
+            message(outcome.failure + QStringLiteral("\n\n") + stored, QStringLiteral("Cannot ADD to Tunebank!"),
+                    MessageIcon::Question);
         return;
     }
-    if (outcome.cancelled)
-        return;
     const int answer = message(QStringLiteral("The Songs database has been updated.  Do you want to create Albums "
                                               "database entries for the imported songs?"),
                                QStringLiteral("Import Complete"), MessageIcon::Exclamation, ButtonYes | ButtonNo,

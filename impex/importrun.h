@@ -38,7 +38,7 @@ void reportTooLongLines(const ImportTransfer &t);
 // That, then the file closed, the lines skipped for their length named, and unless cancelled the
 // question whether to make album entries for the songs; after a refused add or a failed commit,
 // the error, the songs the file holds and the line of the import file up to which they are
-// stored instead.
+// stored instead, and after Cancel those two.
 void RunImport(ImportTransfer &t, const ImportFieldLists &lists, bool stripHeader, qint64 fileSize);
 
 } // namespace tbk

@@ -675,17 +675,21 @@ ConnectionHold::~ConnectionHold() { st().holder = previous_; }
 
 bool heldByOther() { return st().holder != 0 && st().holder != pausingThread(); }
 
+bool callerCanWait() { return pausingThread() != 0 && std::uncaught_exceptions() == 0; }
+
 bool enter(const QString &label) {
     if (heldByOther()) {
-        if (pausingThread() == 0) {
+        if (!callerCanWait()) {
             setError(FileLocked, label);
             return false;
         }
         while (heldByOther())
             pauseFor(kBusyStepMs);
     }
-    if (st().lingering)
-        settleLingering();
+    if (st().lingering && !settleLingering()) {
+        setError(FileLocked, label);
+        return false;
+    }
     return true;
 }
 

@@ -112,10 +112,14 @@ quint64 generation();
 bool inTransaction();
 void setInTransaction(bool on);
 // A transaction left open between a run's turns (lingerTransaction): committed before any other
-// use of the connection, by settleLingering() (transaction.cpp).
+// use of the connection, by settleLingering() (transaction.cpp). False when the commit would wait
+// for a reader and the caller cannot wait: the transaction lingers on.
 bool lingering();
 void setLingering(bool on);
-void settleLingering();
+bool settleLingering();
+// Whether the caller may wait by suspending its logical thread: not off the threads, and not while
+// it unwinds (a halt), when a wait would end by unwinding again.
+bool callerCanWait();
 // A logical thread that waits in the middle of its use of the connection (a statement that lets
 // the other windows run, a commit tried again until a reader lets go) holds the connection
 // meanwhile: no other thread may use it until the hold ends. Holds nest on one thread.

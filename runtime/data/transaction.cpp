@@ -19,18 +19,28 @@ namespace {
 
 // The connection holds one transaction at a time: none may begin while one waits to.
 bool beginning = false;
-// The run whose transaction lingers, and the runs whose lingering one failed to commit, with
-// the commit's error, until each resumes: a failure is told to its own run, not the next one.
+// The run whose transaction lingers, with its wait hook: another window's use that must wait for
+// a reader to let the run's commit through tells the wait in the run's window, and gives it up at
+// the run's Cancel.
 const void *lingerer = nullptr;
-struct LingerFailure {
+const std::function<bool(bool)> *lingererHook = nullptr;
+// While another thread commits a run's transaction and waits for a reader meanwhile: the run,
+// and its hook while the run is there to hear.
+bool settling = false;
+const void *settlingRun = nullptr;
+const std::function<bool(bool)> *settlingHook = nullptr;
+// How a run's lingering transaction ended in another's hands when not committed, until the run
+// resumes: a failure is told to its own run, not the next one.
+struct LingerEnd {
     const void *run;
+    bool gaveUp;   // its wait for a reader given up (Cancel, the program's close): rolled back
     int code, driverCode;
     QString driverText, file;
 };
-std::vector<LingerFailure> lingerFailures;
+std::vector<LingerEnd> lingerEnds;
 
 void forgetFailure(const void *run) {
-    std::erase_if(lingerFailures, [run](const LingerFailure &f) { return f.run == run; });
+    std::erase_if(lingerEnds, [run](const LingerEnd &f) { return f.run == run; });
 }
 
 constexpr qint64 kRetryMs = 20;
@@ -44,6 +54,18 @@ constexpr int kGiveWayStepMs = 2;
 constexpr qint64 kFreeAfterCommitMs = 120;
 // A wait shorter than this goes untold: a station's write takes milliseconds.
 constexpr qint64 kTellWaitMs = 250;
+
+// A pause in the middle of a commit that waits for a reader: should the thread unwind meanwhile
+// (a halt), the transaction is rolled back first, as nothing may wait to commit it later.
+void pauseCommitting(int ms) {
+    try {
+        pauseFor(ms);
+    } catch (...) {
+        KeptError kept;
+        rollbackTransaction();
+        throw;
+    }
+}
 
 enum class Try { Locked, Busy, Failed };
 
@@ -159,28 +181,45 @@ bool inTransaction() {
     return driver::inTransaction();
 }
 
-void lingerTransaction(const void *run) {
+void lingerTransaction(const void *run, const std::function<bool(bool)> *waitHook) {
     forgetFailure(run);
     if (driver::inTransaction()) {
         lingerer = run;
+        lingererHook = waitHook;
         driver::setLingering(true);
     }
 }
 
-bool resumeTransaction(const void *run) {
+bool resumeTransaction(const void *run, bool *gaveUp) {
+    if (gaveUp)
+        *gaveUp = false;
+    // Another thread commits it and waits for a reader: how that ends is known once it has.
+    while (settling && settlingRun == run) {
+        if (!driver::callerCanWait()) {
+            // The run is being ended (a halt unwinds it): nobody is left to tell the wait to.
+            settlingHook = nullptr;
+            if (gaveUp)
+                *gaveUp = true;
+            return false;
+        }
+        pauseFor(int(kRetryMs));
+    }
     if (driver::lingering() && lingerer == run) {
         driver::setLingering(false);
         return true;
     }
     // Another run's may linger: it stays, to be committed by whoever uses the files next.
-    const auto failure = std::find_if(lingerFailures.begin(), lingerFailures.end(),
-                                      [run](const LingerFailure &f) { return f.run == run; });
-    if (failure != lingerFailures.end()) {
-        if (failure->code == DriverError)
-            setDriverError(failure->driverCode, failure->driverText, failure->file);
-        else
-            setError(failure->code, failure->file);
-        lingerFailures.erase(failure);
+    const auto end = std::find_if(lingerEnds.begin(), lingerEnds.end(), [run](const LingerEnd &f) { return f.run == run; });
+    if (end != lingerEnds.end()) {
+        if (end->gaveUp) {
+            if (gaveUp)
+                *gaveUp = true;
+        } else if (end->code == DriverError) {
+            setDriverError(end->driverCode, end->driverText, end->file);
+        } else {
+            setError(end->code, end->file);
+        }
+        lingerEnds.erase(end);
     }
     return false;
 }
@@ -196,6 +235,8 @@ bool RunTransaction::start() {
     if (begun_) {
         if (resumed())
             return true;
+        if (gaveUp_)
+            return false;   // the run's writes since its last commit are rolled back: it ends
         lost = errorCode() != NoError;
     }
     {
@@ -221,7 +262,7 @@ bool RunTransaction::start() {
 
 bool RunTransaction::pause() {
     if (begun_ && age_.elapsed() < commitMs_ && !stationWaits()) {
-        lingerTransaction(this);
+        lingerTransaction(this, &hook_);
         lingering_ = true;
         return true;
     }
@@ -237,7 +278,7 @@ bool RunTransaction::commit() {
     if (!begun_)
         return true;
     if (!resumed())
-        return errorCode() == NoError;
+        return errorCode() == NoError && !gaveUp_;
     begun_ = false;
     if (commitWaiting()) {
         ++commits_;
@@ -249,11 +290,12 @@ bool RunTransaction::commit() {
 }
 
 // A commit that meets another's read keeps the transaction and tries again once the reader may
-// have done, the other threads running meanwhile; the transaction lingers then, so that their
-// work does not join it.
+// have done, the other threads running meanwhile. It holds the connection while it waits: their
+// uses of the files wait for its end, and none of their work joins the transaction.
 bool RunTransaction::commitWaiting() {
     QElapsedTimer waited;
     waited.start();
+    std::optional<driver::ConnectionHold> hold;
     for (;;) {
         // A moment's read is waited for by SQLite, a longer one by the run.
         if (hook_)
@@ -269,14 +311,10 @@ bool RunTransaction::commitWaiting() {
             waitOver();
             return false;
         }
-        lingerTransaction(this);
-        pauseFor(int(kRetryMs));
+        if (!hold)
+            hold.emplace();
+        pauseCommitting(int(kRetryMs));
         clearError();
-        if (!resumeTransaction(this)) {
-            // Another's use of the files committed it meanwhile, or failed to.
-            waitOver();
-            return errorCode() == NoError;
-        }
     }
 }
 
@@ -309,37 +347,91 @@ void RunTransaction::giveWay() const {
         pauseFor(kGiveWayStepMs);
 }
 
-// False when someone else's use of the files committed it meanwhile (or failed to).
+// False when someone else's use of the files committed it meanwhile, or failed to, or gave up
+// waiting for a reader at the hook's word (gaveUp() then true).
 bool RunTransaction::resumed() {
-    if (!std::exchange(lingering_, false))
+    if (!lingering_)
         return true;
     clearError();
-    begun_ = resumeTransaction(this);
-    if (!begun_ && errorCode() == NoError)
+    bool gaveUp = false;
+    // Still lingering should the wait for another's commit unwind.
+    begun_ = resumeTransaction(this, &gaveUp);
+    lingering_ = false;
+    if (gaveUp)
+        gaveUp_ = true;
+    else if (!begun_ && errorCode() == NoError)
         ++commits_;
     return begun_;
 }
 
 namespace driver {
 
-void settleLingering() {
+bool settleLingering() {
     if (!lingering())
-        return;
+        return true;
+    // Held until the run's transaction is settled: the other threads' uses wait, and the run
+    // hears how it ended when it resumes.
+    ConnectionHold hold;
     setLingering(false);
+    const void *run = lingerer;
+    settling = true;
+    settlingRun = run;
+    settlingHook = lingererHook;
+    struct Settled {
+        ~Settled() { settling = false; }
+    } settled;
     // The caller's own operation follows: it must not see this commit's error.
     KeptError kept;
-    // A reader that holds the commit up is waited for, by SQLite with the whole program: the
-    // run's work is not thrown away to a reader.
-    const int busyMs = busyTimeout();
-    setBusyTimeout(defaultBusyTimeout());
-    bool committed = commitTransaction();
-    while (!committed && errorCode() == FileLocked && inTransaction() && !sqlite3_get_autocommit(db()))
-        committed = commitTransaction();
-    setBusyTimeout(busyMs);
-    if (committed)
-        return;
-    lingerFailures.push_back({lingerer, errorCode(), driverErrorCode(), driverErrorText(), errorFile()});
-    rollbackTransaction();
+    const auto hooked = [] { return settlingHook && *settlingHook; };
+    const auto end = [run](bool gaveUp) {
+        lingerEnds.push_back({run, gaveUp, errorCode(), driverErrorCode(), driverErrorText(), errorFile()});
+        KeptError failure;
+        rollbackTransaction();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    bool told = false;
+    const auto over = [&told, &hooked] {
+        if (told && hooked())
+            (*settlingHook)(false);
+        return true;
+    };
+    for (;;) {
+        // A moment's read is waited for by SQLite, a longer one by suspending this thread.
+        setBusyTimeout(int(kRetryMs));
+        const bool committed = commitTransaction();
+        setBusyTimeout(defaultBusyTimeout());
+        if (committed || errorCode() != FileLocked || !inTransaction() || sqlite3_get_autocommit(db())) {
+            if (!committed)
+                end(false);
+            return over();
+        }
+        if (!callerCanWait()) {
+            // Nothing off the threads may wait: the run's transaction lingers on, the use refused.
+            setLingering(true);
+            return false;
+        }
+        // A reader holds the commit up. The wait is told in the run's window, whose Cancel gives
+        // it up; without one the commit fails as a run's without a window does.
+        if (waited.elapsed() >= kTellWaitMs) {
+            if (hooked()) {
+                told = true;
+                if (!(*settlingHook)(true)) {
+                    end(true);
+                    return over();
+                }
+            } else if (waited.elapsed() >= defaultBusyTimeout()) {
+                end(false);
+                return over();
+            }
+        }
+        try {
+            pauseFor(int(kRetryMs));
+        } catch (...) {
+            end(true);   // the program's close: the run is being ended too
+            throw;
+        }
+    }
 }
 
 } // namespace driver

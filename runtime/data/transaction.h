@@ -26,12 +26,16 @@ bool inTransaction();
 // A long run may leave its transaction open while its thread lets the others run: it calls
 // lingerTransaction(run) before the yield and resumeTransaction(run) after it, `run` naming it
 // among the runs under way. Whoever uses a data file or the connection meanwhile commits it first,
-// so that nobody else's work joins it; another run never resumes it.
+// so that nobody else's work joins it; another run never resumes it. A commit that meets another's
+// read waits for it, suspending that thread only and holding the connection meanwhile, the wait
+// told through the run's wait hook when given (Cancel gives it up); off the logical threads the
+// use is refused (32) and the transaction lingers on.
 // resumeTransaction() is true when the run's transaction is still open and the caller's again; false
 // when it was committed meanwhile, or rolled back after its commit failed (the error, told to
-// this run only, is then set).
-void lingerTransaction(const void *run = nullptr);
-bool resumeTransaction(const void *run = nullptr);
+// this run only, is then set), or rolled back when its wait for a reader was given up (Cancel, the
+// program's close: `gaveUp` then true). While another thread commits it, it waits for the end.
+void lingerTransaction(const void *run = nullptr, const std::function<bool(bool waiting)> *waitHook = nullptr);
+bool resumeTransaction(const void *run = nullptr, bool *gaveUp = nullptr);
 
 // The transaction of a long run made in turns: begun at a turn's start unless the last turn's
 // is still open, and at a turn's end committed once it is `commitMs` old or another station waits
@@ -39,8 +43,10 @@ bool resumeTransaction(const void *run = nullptr);
 // the waiting stations have had the files, and after a commit for its age the files are left
 // free a moment for programs that only poll for them. With a wait hook, a start waits for another
 // station's lock as long as it takes, and a commit that meets another's read keeps the
-// transaction and waits for the reader; without one, a start waits a moment only (one that cannot
-// be begun goes unreported: the run's writes are then each committed by itself).
+// transaction and waits for the reader, holding the connection; a wait given up at the hook's
+// word rolls the writes since the last commit back, and so does the program's close meanwhile.
+// Without one, a start waits a moment only (one that cannot be begun goes unreported: the run's
+// writes are then each committed by itself).
 class RunTransaction {
 public:
     RunTransaction(std::vector<DataFile *> files, int commitMs);
@@ -48,7 +54,8 @@ public:
     RunTransaction(const RunTransaction &) = delete;
     RunTransaction &operator=(const RunTransaction &) = delete;
 
-    // False when the one left open was rolled back, its commit having failed (the error set).
+    // False when the one left open was rolled back, its commit having failed (the error set), or
+    // its wait for a reader given up (gaveUp(): nothing is begun then).
     bool start();
     // False when the commit failed: the writes since the last commit are rolled back (the error set).
     bool pause();

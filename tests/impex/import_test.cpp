@@ -17,6 +17,7 @@
 #include "runtime/threads/scheduler.h"
 #include "runtime/ui/listcontrol.h"
 #include "runtime/values/dates.h"
+#include "runtime/values/pause.h"
 #include "runtime/values/picture.h"
 #include "runtime/values/text.h"
 #include "support/windows/controltesting.h"
@@ -138,17 +139,21 @@ struct RunningImport {
     QString status() const { return controlText(thread, "Status"); }
 };
 
-std::unique_ptr<RunningImport> startImport(const QString &file, int commitMs = kImportCommitMs) {
+// With `told`, as the window's OK runs it, its messages shown (and the outcome not kept).
+std::unique_ptr<RunningImport> startImport(const QString &file, int commitMs = kImportCommitMs, bool told = false) {
     auto run = std::make_unique<RunningImport>();
     RunningImport *r = run.get();
-    r->thread = startThread([r, file, commitMs] {
+    r->thread = startThread([r, file, commitMs, told] {
         FilesInUse files{&CAT, &MUS};
         ImportTransfer t;
         const qint64 size = ImportOpenNamedFile(t, file);
         ImportFieldLists lists;
         if (size > 0 && readImportColumns(t, lists)) {
             columnsTo({{"Field_1", "MUS:Artist"}, {"Field_2", "MUS:Title"}})(lists);
-            r->outcome = ImportFileSongs(t, lists, false, size, commitMs);
+            if (told)
+                RunImport(t, lists, false, size);
+            else
+                r->outcome = ImportFileSongs(t, lists, false, size, commitMs);
         }
         ImportCloseFile(t);
         r->done = true;
@@ -853,20 +858,87 @@ TEST_F(ImportTest, AReaderAtTheCommitIsWaitedForAndNoSongIsLost) {
     ASSERT_TRUE(reader.exec("COMMIT"));
     EXPECT_EQ(songsById().size(), 2003u);
 
-    // Another window's use of the files meanwhile commits the import's songs itself, waiting for
-    // the reader with the whole program past the usual two seconds.
+    // Another window's use of the files meanwhile waits for the commit, the others going on, and
+    // then sees the import's songs.
     ASSERT_TRUE(reader.exec("BEGIN; SELECT count(*) FROM records"));
     run = startImport("in.csv");
     ASSERT_TRUE(waitIsTold(*run));
-    std::thread done([&reader] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-        reader.exec("COMMIT");
+    qint64 seen = -1;
+    startThread([&] {
+        FilesInUse files{&MUS};
+        seen = MUS.records();
     });
-    EXPECT_EQ(MUS.records(), 4003);
-    done.join();
-    ASSERT_TRUE(runUntil([&] { return run->done; }, 20000));
+    EXPECT_FALSE(runUntil([&] { return seen >= 0; }, 1000));
+    ASSERT_TRUE(reader.exec("COMMIT"));
+    ASSERT_TRUE(runUntil([&] { return run->done && seen >= 0; }, 20000));
+    EXPECT_EQ(seen, 4003);
     EXPECT_EQ(run->outcome.failure, "");
     EXPECT_EQ(songsById().size(), 4003u);
+}
+
+// A reader that never lets go of the songs file while another window's read has to commit the
+// import's songs: that window waits, the others go on, the import's window says it waits, and its
+// Cancel ends the import with what was committed before kept and told; the program's close ends
+// such a wait too. Nothing more is committed once the reader goes.
+TEST_F(ImportTest, AReaderThatNeverLetsGoStopsNoWindowAndCancelOrTheCloseEndsTheImport) {
+    makeSongs(3);
+    writeLines("in.csv", "A", "", 200000);
+    int ticks = 0;
+    startThread([&] {
+        for (;;) {
+            pauseFor(10);
+            ++ticks;
+        }
+    });
+    const auto run = startImport("in.csv", kImportCommitMs, true);
+    const int importer = run->thread;
+    // This use of the files commits what the import has added so far.
+    qint64 kept = 0;
+    ASSERT_TRUE(runUntil([&] { return run->done || (MUS.isOpen() && (kept = MUS.records()) > 1000); }, 20000));
+    ASSERT_FALSE(run->done);
+    auto reader = startStation({QStringLiteral("read")});
+    const auto readSongs = [](qint64 &seen) {
+        return startThread([&seen] {
+            FilesInUse files{&MUS};
+            seen = MUS.records();
+        });
+    };
+    qint64 seen = -1;
+    readSongs(seen);
+    const auto waiting = [](int thread) {
+        return runUntil([thread] { return controlText(thread, "Status") == "Waiting for another station..."; }, 10000);
+    };
+    ASSERT_TRUE(waiting(importer));
+    const int before = ticks;
+    runFor(500);
+    EXPECT_GT(ticks, before + 10) << "the other windows stood still";
+    EXPECT_EQ(seen, -1);
+    ASSERT_TRUE(pressButton(importer, "Cancel"));
+    ASSERT_TRUE(runUntil([&] { return activeWindow(importer) && activeWindow(importer)->windowTitle() == "Import Cancelled"; }, 5000));
+    EXPECT_EQ(messageText(importer), QString("The Songs database holds %1 song(s) now. The file's songs are stored up to "
+                                             "its line %2.").arg(kept).arg(kept - 3));
+    ASSERT_TRUE(answerMessage(importer, ButtonOK));
+    ASSERT_TRUE(runUntil([&] { return run->done && seen >= 0; }));
+    EXPECT_EQ(seen, kept);
+
+    // Again, and the program closes while another window waits.
+    auto again = startImport("in.csv", 60000);
+    runFor(300);
+    qint64 seenAgain = -1;
+    readSongs(seenAgain);
+    ASSERT_TRUE(waiting(again->thread));
+    detail::beginClosing(0);
+    QElapsedTimer closing;
+    closing.start();
+    ASSERT_TRUE(runUntil([&] { return !halting(); }, 10000));
+    EXPECT_LT(closing.elapsed(), 3000);
+    EXPECT_EQ(reader->state(), QProcess::Running) << "the reader let go first";
+    reader->closeWriteChannel();
+    ASSERT_TRUE(reader->waitForFinished(10000));
+    const std::vector<data::Record> songs = songsById();
+    ASSERT_EQ(qint64(songs.size()), kept);
+    MUS.setRecord(songs.back());
+    EXPECT_EQ(MUS.Title.str(), QString::number(kept - 3));
 }
 
 // The program closing while an import's transaction is open and a reader holds the songs file:

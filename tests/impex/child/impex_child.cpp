@@ -3,6 +3,8 @@
 //                             does, says "ready" as it begins, then "added N" or the failure
 //   impex_child write         a plain SQLite program: adds a song with SQLite's own busy wait of
 //                             300 s, then says how many milliseconds that took
+//   impex_child read          a plain SQLite program: reads the songs file in a transaction and
+//                             keeps it until its input ends (at most 60 s)
 #include "core/datafiles.h"
 #include "core/fileaccess.h"
 #include "impex/importfields.h"
@@ -15,6 +17,8 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+
+#include <poll.h>
 
 using namespace tbk;
 
@@ -66,6 +70,22 @@ int writePlainly() {
     return rc == SQLITE_OK ? 0 : 1;
 }
 
+int readAndHold() {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open("tbkdata.dat", &db) != SQLITE_OK)
+        return 2;
+    data::registerCollation(db);
+    if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    std::puts("ready");
+    std::fflush(stdout);
+    pollfd input{0, POLLIN, 0};
+    ::poll(&input, 1, 60000);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -77,5 +97,7 @@ int main(int argc, char **argv) {
         return importFile(args[1]);
     if (args.size() == 1 && args[0] == QLatin1String("write"))
         return writePlainly();
+    if (args.size() == 1 && args[0] == QLatin1String("read"))
+        return readAndHold();
     return 3;
 }
