@@ -102,6 +102,7 @@ struct State {
     bool turning = false;
     std::exception_ptr halted;            // caught in a turn, for the stepping thread
     std::vector<const driver::StatementTurns *> turns;
+    bool wentPastLimit = false;           // a write of the operation under way met the size limit
 };
 
 // Never destroyed: file objects are globals whose destructors may run after ours would.
@@ -131,34 +132,52 @@ sqlite3_file *fileOf(sqlite3 *db, const QString &alias) {
 }
 
 // A file's lock calls, as SQLite makes them, with the one that found another process's lock
-// noted: a commit over several files waits for one of them, not for the file last used.
-struct LockWatch {
+// noted: a commit over several files waits for one of them, not for the file last used. And its
+// writes, with one the file-size limit refused noted, whatever file it was: SQLite has rolled back
+// and deleted a journal whose write failed before it says so.
+struct FileWatch {
     const sqlite3_io_methods *real;
     sqlite3_io_methods watched;
 };
 // Never destroyed, as the state: a file that closes among the static destructors still calls
 // through them.
-std::vector<std::unique_ptr<LockWatch>> &lockWatches() {
-    static auto *watches = new std::vector<std::unique_ptr<LockWatch>>;
+std::vector<std::unique_ptr<FileWatch>> &fileWatches() {
+    static auto *watches = new std::vector<std::unique_ptr<FileWatch>>;
     return *watches;
 }
 
-int watchedLock(sqlite3_file *f, int level) {
-    for (const auto &w : lockWatches())
-        if (f->pMethods == &w->watched) {
-            const int rc = w->real->xLock(f, level);
-            if ((rc & 0xff) == SQLITE_BUSY)
-                st().busyFile = f;
-            return rc;
-        }
-    return SQLITE_IOERR_LOCK;
+const sqlite3_io_methods *realMethods(const sqlite3_file *f) {
+    for (const auto &w : fileWatches())
+        if (f->pMethods == &w->watched)
+            return w->real;
+    return nullptr;
 }
 
-void watchLocks(sqlite3 *db, const QString &alias) {
-    sqlite3_file *f = fileOf(db, alias);
+int watchedLock(sqlite3_file *f, int level) {
+    const sqlite3_io_methods *real = realMethods(f);
+    if (!real)
+        return SQLITE_IOERR_LOCK;
+    const int rc = real->xLock(f, level);
+    if ((rc & 0xff) == SQLITE_BUSY)
+        st().busyFile = f;
+    return rc;
+}
+
+int watchedWrite(sqlite3_file *f, const void *bytes, int n, sqlite3_int64 at) {
+    const sqlite3_io_methods *real = realMethods(f);
+    if (!real)
+        return SQLITE_IOERR_WRITE;
+    const int rc = real->xWrite(f, bytes, n, at);
+    int err = 0;
+    if (rc != SQLITE_OK && real->xFileControl(f, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK && err == EFBIG)
+        st().wentPastLimit = true;
+    return rc;
+}
+
+void watch(sqlite3_file *f) {
     if (!f || !f->pMethods)
         return;
-    for (const auto &w : lockWatches()) {
+    for (const auto &w : fileWatches()) {
         if (f->pMethods == &w->watched)
             return;
         if (f->pMethods == w->real) {
@@ -166,10 +185,35 @@ void watchLocks(sqlite3 *db, const QString &alias) {
             return;
         }
     }
-    auto w = std::make_unique<LockWatch>(LockWatch{f->pMethods, *f->pMethods});
+    auto w = std::make_unique<FileWatch>(FileWatch{f->pMethods, *f->pMethods});
     w->watched.xLock = watchedLock;
+    w->watched.xWrite = watchedWrite;
     f->pMethods = &w->watched;
-    lockWatches().push_back(std::move(w));
+    fileWatches().push_back(std::move(w));
+}
+
+// The connection opens every file, journals included, through the system's own VFS, watched.
+int openWatched(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *f, int flags, int *outFlags) {
+    auto *real = static_cast<sqlite3_vfs *>(vfs->pAppData);
+    const int rc = real->xOpen(real, name, f, flags, outFlags);
+    if (rc == SQLITE_OK)
+        watch(f);
+    return rc;
+}
+
+const char *watchingVfs() {
+    static sqlite3_vfs vfs{};
+    sqlite3_vfs *real = sqlite3_vfs_find(nullptr);
+    if (real != &vfs && vfs.pAppData != real) {
+        sqlite3_vfs_unregister(&vfs);
+        vfs = *real;
+        vfs.pNext = nullptr;
+        vfs.zName = "tbkwatched";
+        vfs.pAppData = real;
+        vfs.xOpen = openWatched;
+        sqlite3_vfs_register(&vfs, 0);
+    }
+    return vfs.zName;
 }
 
 // The disk file whose lock SQLite waits for: the operation's own file unless another's lock
@@ -189,22 +233,11 @@ bool wentPastSizeLimit(State &s) {
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return false;
-    for (const auto &[path, a] : s.attached) {
-        // A journal already rolled back and gone tells nothing: no write reaches past the limit.
+    if (s.wentPastLimit)
+        return true;
+    for (const auto &[path, a] : s.attached)
         if (QFileInfo(path).size() >= qint64(limit.rlim_cur))
             return true;
-        if (!a.attached)
-            continue;
-        const QByteArray alias = a.alias.toUtf8();
-        int err = 0;
-        if (sqlite3_file_control(s.db, alias.constData(), SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK && err == EFBIG)
-            return true;
-        sqlite3_file *journal = nullptr;
-        if (sqlite3_file_control(s.db, alias.constData(), SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK
-            && journal && journal->pMethods && journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK
-            && err == EFBIG)
-            return true;
-    }
     return false;
 }
 
@@ -291,8 +324,8 @@ bool openConnection() {
             madeMain() = path;
     }
     const QByteArray p = path.toUtf8();
-    int rc = sqlite3_open_v2(p.constData(), &s.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const char *vfs = watchingVfs();
+    int rc = sqlite3_open_v2(p.constData(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(s.db, "PRAGMA main.schema_version", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && !path.isEmpty()) {
@@ -301,7 +334,7 @@ bool openConnection() {
         sqlite3_close_v2(s.db);
         s.db = nullptr;
         path.clear();
-        rc = sqlite3_open_v2("", &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc = sqlite3_open_v2("", &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
     }
     if (rc != SQLITE_OK) {
         setDriverError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
@@ -317,7 +350,6 @@ bool openConnection() {
                  nullptr, nullptr, nullptr);
     sqlite3_busy_handler(s.db, waitForLock, nullptr);
     sqlite3_progress_handler(s.db, kStepsPerAsk, statementTurn, nullptr);
-    watchLocks(s.db, QStringLiteral("main"));
     attachKnownFiles(s);
     return true;
 }
@@ -335,7 +367,6 @@ int rawAttach(State &s, const QString &absPath, const QString &alias) {
     }
     sqlite3_finalize(stmt);
     if (rc == SQLITE_OK) {
-        watchLocks(s.db, alias);
         // Deleted records leave nothing on the pages, whatever the library's default: a repair
         // that reads a damaged file's pages directly cannot bring them back.
         const QByteArray jm = ("PRAGMA " + alias + ".journal_mode=DELETE;PRAGMA " + alias + ".secure_delete=ON;PRAGMA " + alias
@@ -690,6 +721,7 @@ bool enter(const QString &label) {
         setError(FileLocked, label);
         return false;
     }
+    st().wentPastLimit = false;
     return true;
 }
 

@@ -3,10 +3,12 @@
 #include "support.h"
 
 #include "runtime/data/transaction.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <chrono>
 #include <csignal>
@@ -225,6 +227,29 @@ TEST_F(Stations, WritesUnderAReadHoldCommitEachAndWaitForAnotherProcessesWrite) 
     MUS.releaseReads();
     ASSERT_TRUE(MUS.reget());
     EXPECT_EQ(MUS.Title.str(), QStringLiteral("mine"));
+}
+
+// The file-size limit met by a write of the crash journal, every data file still below it, is
+// named as the limit, not as a fault of the disk.
+TEST_F(Stations, AJournalWritePastTheFileSizeLimitIsToldAsSuch) {
+    ASSERT_TRUE(beginTransaction(1, {&MUS}));
+    addSongs(1, 60000);
+    ASSERT_TRUE(commitTransaction());
+    qint64 largest = 0;
+    for (const QFileInfo &f : QDir::current().entryInfoList({QStringLiteral("*.dat")}))
+        largest = std::max(largest, f.size());
+    ASSERT_TRUE(beginTransaction(1, {&MUS}));
+    bool deleted;
+    {
+        // The journal of a delete of every song outgrows the file it undoes.
+        FileSizeLimit limit(rlim_t(largest + 1));
+        deleted = driver::exec(QStringLiteral("DELETE FROM %1.records").arg(MUS.schemaName()), MUS.label());
+    }
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(errorCode(), DriverError);
+    EXPECT_EQ(driverErrorText(), "File too large");
+    ASSERT_TRUE(rollbackTransaction());
+    EXPECT_EQ(MUS.records(), 60000);
 }
 
 // A process killed in the middle of transactions over the songs and playlist entries leaves

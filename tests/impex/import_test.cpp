@@ -786,6 +786,15 @@ TEST_F(ImportTest, FailedAddsAreReportedAndWhatWasAddedStays) {
     MUS.setRecord(songs[59]);
     EXPECT_EQ(MUS.Title.str(), "T60");
     EXPECT_EQ(categories(), QStringList{"1=Rock"});
+
+    // A quoted field that never closes has the lines after it read to see where it ends: the line
+    // named is still that of the last song stored.
+    writeFile("open.csv", "O,\"open\nP,T2\nX,Refused\nQ,T4\n");
+    const auto again = importFile("open.csv", columnsTo({{"Field_1", "MUS:Artist"}, {"Field_2", "MUS:Title"}}), false,
+                                  {ButtonOK});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].text, "Error #19 - constraint failed\n\nThe Songs database holds 62 song(s) now. The file's songs "
+                             "are stored up to its line 2.");
 }
 
 TEST_F(ImportTest, ARefusedCommitEndsTheImportWithItsErrorAndTheSongsTheFileHolds) {
