@@ -25,22 +25,20 @@ namespace {
 
 constexpr int kRecordsPerSlice = 25;
 constexpr int kBytesPerSlice = 1000;
-constexpr int kTransactionSeconds = 1;
 
 ProcessFigures &figures() {
     static ProcessFigures f;
     return f;
 }
 
-// Commits of a long turn-based run this far apart: each writes every page its records touched.
-constexpr int kCommitMs = 3000;
-
-// The writes of a turn: of a slice in a transaction over the walked file, of a longer turn in
-// one over the process's files kept across turns (RunTransaction), else each committed by itself.
+// The writes of a turn: of a slice in a transaction of its own, of a longer turn in one kept
+// across turns and committed every few seconds (each commit writes every page its records
+// touched), else each committed by itself. Either way the files are left free a moment every few
+// seconds, for programs that only poll for them.
 class TurnTransaction {
 public:
     explicit TurnTransaction(const ProcessShape &shape)
-        : shape_(shape), run_(shape.files, shape.turnMs > 0 && !shape.transaction ? kCommitMs : 0) {}
+        : shape_(shape), run_(shape.files, shape.transaction || shape.turnMs <= 0 ? 0 : commitEveryMs, commitEveryMs) {}
     ~TurnTransaction() { commit(); }
     TurnTransaction(const TurnTransaction &) = delete;
     TurnTransaction &operator=(const TurnTransaction &) = delete;
@@ -48,13 +46,11 @@ public:
     // False when the transaction left open at the last turn was lost to a failed commit.
     bool start() {
         bool kept = true;
-        if (shape_.transaction)
-            sliceBegun_ = beginTransaction(kTransactionSeconds, {shape_.walked});
-        else if (shape_.turnMs > 0)
+        if (shape_.transaction || shape_.turnMs > 0)
             kept = noteLoss(run_.start());
         // Without one, the files keep their read locks for the turn, so that each read and
         // each autocommitted write does not lock and unlock its disk file by itself.
-        if (!sliceBegun_ && !run_.begun() && !shape_.transaction)
+        if (!run_.begun() && !shape_.transaction)
             for (DataFile *f : shape_.files)
                 if (f->holdReads())
                     held_.push_back(f);
@@ -63,27 +59,17 @@ public:
     // At the turn's end, before the other threads run; false when a commit failed, as commit().
     bool pause() {
         releaseReads();
-        if (sliceBegun_)
-            return commit();
         return noteLoss(run_.pause());
     }
     // False when the commit failed: the writes since the last one are gone, rolled back. Also
     // lets go of the read locks, before anything may wait.
     bool commit() {
         releaseReads();
-        if (!std::exchange(sliceBegun_, false))
-            return noteLoss(run_.commit());
-        if (commitTransaction())
-            return true;
-        {
-            KeptError kept;
-            rollbackTransaction();
-        }
-        return noteLoss(false);
+        return noteLoss(run_.commit());
     }
     // Writes were lost: the run never ends as completed.
     bool lost() const { return lost_; }
-    // The longer turns' waits for another station are told in the window, and Cancel ends them.
+    // Its waits for another station are told in the window, and Cancel ends them.
     void tellWaitsIn(ProgressWindow &progress) {
         run_.setWaitHook([&progress](bool waiting) { return progress.waitForStation(waiting); });
     }
@@ -108,7 +94,6 @@ private:
 
     const ProcessShape &shape_;
     RunTransaction run_;
-    bool sliceBegun_ = false;
     bool lost_ = false;
     std::vector<DataFile *> held_;
 };
@@ -433,7 +418,7 @@ void CreateAlbumDatabase() {
     s.changes = {MUS.AlbumID.index()};
     s.addsTo = {&ALB};
     // One commit a song made the copy of a large catalogue take minutes.
-    s.turnMs = 200;
+    s.turnMs = longTurnMs;
     // A song already linked is not written: a new version of it would meet a form open on it
     // in another station as a change made there.
     s.rule = [] {

@@ -45,8 +45,8 @@ struct ProcessShape {
     qint64 estimate = 0;                     // what the percentage counts to; 0: the file's total
     std::function<qint64()> count;           // or what it counts to, counted once the files are open
     bool measuredInBytes = false;
-    // Each slice runs in a transaction of its own over the walked file; without, the files
-    // stream their writes.
+    // Each slice runs in a transaction of its own over the files; without, the files stream
+    // their writes.
     bool transaction = false;
     std::vector<data::DataFile *> files;     // opened through the counts for the run
     // Without a transaction: slices follow one another this long (ms) before the window's turn,
@@ -60,9 +60,12 @@ struct ProcessShape {
     std::function<void()> viewOpened;        // once, before the first record is read
     std::function<RuleResult()> rule;        // on the record in the walked file's buffer
 };
-// The turns of the link test and the side/disc change (ms); 0 in a test that cancels between
-// slices.
+// The turns of the link test, the side/disc change, the album copy and the chart (ms); 0 in a
+// test that cancels between slices.
 inline int longTurnMs = 200;
+// How long a process holds its files at most before it commits and leaves them free a moment
+// (ms); shorter in a test.
+inline int commitEveryMs = 3000;
 
 // Runs the process and returns its response.
 qint32 runProcess(const ProcessShape &shape);

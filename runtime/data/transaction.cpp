@@ -49,8 +49,8 @@ constexpr qint64 kRetryMs = 20;
 // hold the run up for long.
 constexpr qint64 kGiveWayMs = 500;
 constexpr int kGiveWayStepMs = 2;
-// After a commit for its age the run leaves the files free this long: a program that polls for
-// them (SQLite's own busy wait, at most 100 ms between tries) gets in.
+// After a commit that ends a long hold the run leaves the files free this long: a program that
+// polls for them (SQLite's own busy wait, at most 100 ms between tries) gets in.
 constexpr qint64 kFreeAfterCommitMs = 120;
 // A wait shorter than this goes untold: a station's write takes milliseconds.
 constexpr qint64 kTellWaitMs = 250;
@@ -224,8 +224,8 @@ bool resumeTransaction(const void *run, bool *gaveUp) {
     return false;
 }
 
-RunTransaction::RunTransaction(std::vector<DataFile *> files, int commitMs)
-    : files_(std::move(files)), commitMs_(commitMs) {}
+RunTransaction::RunTransaction(std::vector<DataFile *> files, int commitMs, int freeEveryMs)
+    : files_(std::move(files)), commitMs_(commitMs), freeEveryMs_(freeEveryMs < 0 ? commitMs : freeEveryMs) {}
 
 RunTransaction::~RunTransaction() { commit(); }
 
@@ -244,9 +244,14 @@ bool RunTransaction::start() {
         if (lost)
             kept.emplace();
         giveWay();
-        if (sinceDueCommit_.isValid() && sinceDueCommit_.elapsed() < kFreeAfterCommitMs)
-            pauseFor(int(kFreeAfterCommitMs - sinceDueCommit_.elapsed()));
-        sinceDueCommit_.invalidate();
+        if (sinceFreeingCommit_.isValid()) {
+            if (sinceFreeingCommit_.elapsed() < kFreeAfterCommitMs)
+                pauseFor(int(kFreeAfterCommitMs - sinceFreeingCommit_.elapsed()));
+            sinceFreeingCommit_.invalidate();
+            heldSinceFree_.invalidate();
+        }
+        if (!heldSinceFree_.isValid())
+            heldSinceFree_.start();
         if (hook_) {
             // Another station's lock is waited for as long as it is held, the wait told.
             begun_ = beginWaiting(files_, [this](qint64 waited) { return stillWaiting(waited) ? kRetryMs : 0; });
@@ -266,10 +271,10 @@ bool RunTransaction::pause() {
         lingering_ = true;
         return true;
     }
-    const bool due = begun_ && !stationWaits();
+    const bool held = begun_ && heldSinceFree_.isValid() && heldSinceFree_.elapsed() >= freeEveryMs_;
     const bool committed = commit();
-    if (committed && due)
-        sinceDueCommit_.start();
+    if (committed && held)
+        sinceFreeingCommit_.start();
     return committed;
 }
 

@@ -38,10 +38,11 @@ void lingerTransaction(const void *run = nullptr, const std::function<bool(bool 
 bool resumeTransaction(const void *run = nullptr, bool *gaveUp = nullptr);
 
 // The transaction of a long run made in turns: begun at a turn's start unless the last turn's
-// is still open, and at a turn's end committed once it is `commitMs` old or another station waits
-// for one of the files, else left open while the other threads run. A new one begins only once
-// the waiting stations have had the files, and after a commit for its age the files are left
-// free a moment for programs that only poll for them. With a wait hook, a start waits for another
+// is still open, and at a turn's end committed once it is `commitMs` old (0: every turn) or
+// another station waits for one of the files, else left open while the other threads run. A new
+// one begins only once the waiting stations have had the files, and after a commit that ends a
+// hold of the files as long as `freeEveryMs` they are left free a moment for programs that only
+// poll for them. With a wait hook, a start waits for another
 // station's lock as long as it takes, and a commit that meets another's read keeps the
 // transaction and waits for the reader, holding the connection; a wait given up at the hook's
 // word rolls the writes since the last commit back, and so does the program's close meanwhile.
@@ -49,7 +50,9 @@ bool resumeTransaction(const void *run = nullptr, bool *gaveUp = nullptr);
 // writes are then each committed by itself).
 class RunTransaction {
 public:
-    RunTransaction(std::vector<DataFile *> files, int commitMs);
+    // `freeEveryMs` (by default `commitMs`): how long the run holds the files at most before a
+    // commit leaves them free a moment.
+    RunTransaction(std::vector<DataFile *> files, int commitMs, int freeEveryMs = -1);
     ~RunTransaction();
     RunTransaction(const RunTransaction &) = delete;
     RunTransaction &operator=(const RunTransaction &) = delete;
@@ -85,7 +88,9 @@ private:
     bool lingering_ = false;
     int commits_ = 0;
     QElapsedTimer age_;
-    QElapsedTimer sinceDueCommit_;
+    int freeEveryMs_;
+    QElapsedTimer heldSinceFree_;
+    QElapsedTimer sinceFreeingCommit_;
     std::function<bool(bool)> hook_;
     bool gaveUp_ = false;
     bool toldWaiting_ = false;

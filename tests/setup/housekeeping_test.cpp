@@ -9,6 +9,7 @@
 #include "runtime/threads/callprotocol.h"
 #include "runtime/threads/halt.h"
 #include "runtime/threads/logicalthread.h"
+#include "runtime/threads/scheduler.h"
 #include "runtime/values/dates.h"
 #include "support/fulldisk.h"
 #include "support/windows/controltesting.h"
@@ -421,6 +422,54 @@ TEST_F(Housekeeping, AProcessStreamsWithACacheSizedForTheKeysItChanges) {
     EXPECT_GT(songs, driver::kCacheKiB);
     EXPECT_LE(songs, driver::kCacheKiB + MUS.bytes() / 1024);
     EXPECT_EQ(albums, driver::kCacheKiB);
+}
+
+// A plain SQLite program that polls for the files with its busy wait gets a write in during each
+// process, not only after it: the files are left free a moment every so often (here 100 ms, in
+// turns of 20).
+TEST_F(Housekeeping, AProgramPollingForTheFilesGetsInDuringEachProcess) {
+    addSongsOnAlbums(20000);
+    sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("UPDATE records SET \"Side\" = 0, \"ReleaseDate\" = 71266"));
+    ASSERT_TRUE(beginTransaction(1, {&ALB}));
+    for (int a = 1; a <= 300; ++a)
+        addAlbum(a, QStringLiteral("B%1").arg(a), "Y", 71266);
+    ASSERT_TRUE(commitTransaction());
+    commitEveryMs = 100;
+    longTurnMs = 20;
+    using Process = void (*)();
+    for (auto [procedure, file] : {std::pair<Process, const char *>{TestAlbumLinkIntegrity, "tbkdata.dat"},
+                                   {ProcessAllSongs, "tbkdata.dat"}, {CreateAlbumDatabase, "tbkalbum.dat"},
+                                   {ConvertSongDates, "tbkdata.dat"}, {ConvertAlbumDates, "tbkalbum.dat"}}) {
+        // A slice at a time the date conversions take longer: fewer songs do.
+        if (procedure == ConvertSongDates)
+            sqlOn(QStringLiteral("tbkdata.dat"), QStringLiteral("DELETE FROM records WHERE \"ID\" > 4000"));
+        auto writer = startChild({QStringLiteral("write"), QString::fromLatin1(file)});
+        ASSERT_TRUE(waitForLine(*writer, "ready"));
+        bool done = false;
+        const int thread = startThread([&, procedure = procedure] {
+            procedure();
+            done = true;
+        });
+        // The threads run as the program's own loop runs them, without a pause between turns.
+        const auto turnUntil = [&](const std::function<bool()> &over) {
+            while (!over()) {
+                QCoreApplication::processEvents();
+                scheduler::runReady();
+            }
+        };
+        // The figures start anew before the window opens.
+        turnUntil([&] { return done || (activeWindow(thread) && lastProcessFigures().turns >= 2); });
+        ASSERT_FALSE(done) << file;
+        writer->write("go\n");
+        ASSERT_TRUE(writer->waitForBytesWritten(5000));
+        turnUntil([&] { return done || writer->state() == QProcess::NotRunning; });
+        EXPECT_FALSE(done) << file << ": the program got in only after the process";
+        turnUntil([&] { return done; });
+        ASSERT_TRUE(writer->state() == QProcess::NotRunning || writer->waitForFinished(60000));
+        EXPECT_EQ(writer->exitCode(), 0) << file;
+    }
+    commitEveryMs = 3000;
+    longTurnMs = 200;
 }
 
 TEST_F(Housekeeping, AFailedWriteIsReportedOnceAndEndsTheWalkAsCompleted) {
