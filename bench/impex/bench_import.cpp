@@ -3,8 +3,9 @@
 // header stripped; the whole run from opening the file to closing it, on a logical thread with
 // its progress window (offscreen). Then the album copy that the Yes after an import runs, on
 // the songs so imported (none linked) and the catalogue's albums. And the import once more with a
-// second station writing a song every 100 ms meanwhile (bench_station, another process): the
-// longest its single writes took, by themselves and in a transaction. Each import's time is also
+// second station writing a song every 100 ms meanwhile (bench_station, another process), and once
+// more with one saving a song every 3 seconds, each save meeting a batch of seconds: the longest
+// its single writes took, by themselves and in a transaction, and how many were refused. Each import's time is also
 // given as a ratio to the floor of the machine: the same songs inserted by the sqlite3 shell in one
 // transaction (import-floor.sh of the shared tools, or the script TBK_IMPORT_FLOOR names; measured
 // once per catalogue, on the songs the first import made).
@@ -143,10 +144,12 @@ void timeWithWrites(benchmark::State &state, qint64 songs, const std::function<v
     state.counters["written_KB_per_song"] = (after.second - before.second) / 1024 / double(songs);
 }
 
-// The second station, started in the current folder, once it has opened the files.
-std::unique_ptr<QProcess> startStation() {
+// The second station, writing every `everyMs`, started in the current folder, once it has opened
+// the files.
+std::unique_ptr<QProcess> startStation(int everyMs) {
     auto p = std::make_unique<QProcess>();
     p->setProgram(QStringLiteral(TBK_BENCH_STATION));
+    p->setArguments({QString::number(everyMs)});
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start();
     while (p->waitForReadyRead(10000) && !p->canReadLine()) {
@@ -173,7 +176,9 @@ bool stopStation(QProcess &station, benchmark::State &state) {
     return true;
 }
 
-void BM_Import(benchmark::State &state, QString folder, bool withStation) {
+// With a station writing every `stationMs` (0: none).
+void BM_Import(benchmark::State &state, QString folder, int stationMs) {
+    const bool withStation = stationMs > 0;
     QTemporaryDir work;
     const qint64 songs = exportedCopy(folder, work);
     if (songs < 0) {
@@ -190,7 +195,7 @@ void BM_Import(benchmark::State &state, QString folder, bool withStation) {
             state.SkipWithError("the songs file could not be made");
             break;
         }
-        std::unique_ptr<QProcess> station = withStation ? startStation() : nullptr;
+        std::unique_ptr<QProcess> station = withStation ? startStation(stationMs) : nullptr;
         if (withStation && !station) {
             state.SkipWithError("the second station did not start");
             break;
@@ -275,10 +280,12 @@ int main(int argc, char **argv) {
     const QStringList folders = tbk::bench::catalogueFolders(argc, argv, {100000});
     for (const QString &folder : folders) {
         const std::string name = QFileInfo(folder).fileName().toStdString();
-        benchmark::RegisterBenchmark(("ImportAllFieldsAuto/" + name).c_str(), BM_Import, folder, false)
+        benchmark::RegisterBenchmark(("ImportAllFieldsAuto/" + name).c_str(), BM_Import, folder, 0)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->ReportAggregatesOnly(true);
         // Each run shown: its station's longest wait is the figure.
-        benchmark::RegisterBenchmark(("ImportWithAStationWriting/" + name).c_str(), BM_Import, folder, true)
+        benchmark::RegisterBenchmark(("ImportWithAStationWriting/" + name).c_str(), BM_Import, folder, 100)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        benchmark::RegisterBenchmark(("ImportWithAStationSavingNowAndThen/" + name).c_str(), BM_Import, folder, 3000)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RegisterBenchmark(("AlbumCopyAfterImport/" + name).c_str(), BM_AlbumCopyAfterImport, folder)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->ReportAggregatesOnly(true);

@@ -1,8 +1,8 @@
 // The second station of the import benchmark. In the catalogue folder it is started in, it adds a
-// song every 100 ms, by turns by itself and in a transaction as a form's OK does, and reads the
-// songs' count after each, until a line or the end comes on its input. Then it prints one line:
-// writes, writes refused, reads refused, and the longest milliseconds a write took by itself and
-// in a transaction.
+// song every 100 ms (or as many milliseconds as its argument says), by turns by itself and in a
+// transaction as a form's OK does, and reads the songs' count after each, until a line or the end
+// comes on its input. Then it prints one line: writes, writes refused, reads refused, and the
+// longest milliseconds a write took by itself and in a transaction.
 #include "bench/data/catalogue.h"
 #include "core/datafiles.h"
 #include "runtime/data/transaction.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <poll.h>
 
@@ -43,9 +44,10 @@ int main(int argc, char **argv) {
     tbk::bench::openAllDataFiles();
     std::puts("ready");
     std::fflush(stdout);
+    const int everyMs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     int writes = 0, refused = 0, readsRefused = 0;
     qint64 longestNs[2] = {0, 0};
-    for (pollfd input{0, POLLIN, 0}; ::poll(&input, 1, 100) == 0;) {
+    for (pollfd input{0, POLLIN, 0}; ::poll(&input, 1, everyMs) == 0;) {
         const bool inTransaction = writes % 2 == 1;
         QElapsedTimer t;
         t.start();

@@ -77,6 +77,10 @@ int compareTbkText(void *, int n1, const void *p1, int n2, const void *p2) {
 using driver::Attachment;
 
 constexpr int kDefaultBusyMs = 2000;
+// A wait that runs out while a run of this program holds the file goes on this long at most: the
+// run lets it in at its turn's end, once its commit is written, which at a million songs may take
+// longer than the wait itself.
+constexpr qint64 kRunPatienceMs = 10000;
 
 struct State {
     sqlite3 *db = nullptr;
@@ -246,10 +250,15 @@ int waitForLock(void *, int tries) {
     State &s = st();
     if (tries == 0)
         s.busyWaited.start();
-    const qint64 left = s.busyMs - s.busyWaited.elapsed();
+    const QString file = waitedFor(s);
+    const qint64 waited = s.busyWaited.elapsed();
+    qint64 left = s.busyMs - waited;
+    // Only a wait of the usual length waits on for a run: the shorter ones are tries.
+    if (left <= 0 && s.busyMs >= kDefaultBusyMs && driver::patientFor(file, waited))
+        left = kBusyStepMs;
     if (left <= 0)
         return 0;
-    driver::WaitMark mark(waitedFor(s));
+    driver::WaitMark mark(file);
     QThread::msleep(ulong(qMin<qint64>(left, kBusyStepMs)));
     return 1;
 }
@@ -750,35 +759,48 @@ int openWaitFile(const QString &absPath) {
     return fd >= 0 ? fd : ::open(p.constData(), O_RDONLY | O_CLOEXEC);
 }
 
-// The mark is a read lock on the first byte of the "-wait" file, of this open file description
-// alone (closing another descriptor of the file leaves it).
-static struct flock markByte(short type) {
+// A mark is a read lock on a byte of the "-wait" file, of this open file description alone
+// (closing another descriptor of the file leaves it): the first for a wait, the second for a run.
+static struct flock markByte(short type, FileMark::Kind kind) {
     struct flock l {};
     l.l_type = type;
     l.l_whence = SEEK_SET;
+    l.l_start = kind == FileMark::Running ? 1 : 0;
     l.l_len = 1;
     return l;
 }
 
-WaitMark::WaitMark(const QString &absPath) {
+static bool marked(int waitFd, FileMark::Kind kind) {
+    struct flock l = markByte(F_WRLCK, kind);
+    return waitFd >= 0 && ::fcntl(waitFd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
+
+FileMark::FileMark(const QString &absPath, Kind kind) {
     if (absPath.isEmpty())
         return;
     fd_ = openWaitFile(absPath);
-    struct flock l = markByte(F_RDLCK);
+    struct flock l = markByte(F_RDLCK, kind);
     if (fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &l) != 0) {
         ::close(fd_);
         fd_ = -1;
     }
 }
 
-WaitMark::~WaitMark() {
+FileMark::~FileMark() {
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-bool othersWait(int waitFd) {
-    struct flock l = markByte(F_WRLCK);
-    return waitFd >= 0 && ::fcntl(waitFd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+bool othersWait(int waitFd) { return marked(waitFd, FileMark::Waiting); }
+
+bool patientFor(const QString &absPath, qint64 waitedMs) {
+    if (absPath.isEmpty() || waitedMs >= kRunPatienceMs)
+        return false;
+    const int fd = openWaitFile(absPath);
+    const bool held = marked(fd, FileMark::Running);
+    if (fd >= 0)
+        ::close(fd);
+    return held;
 }
 
 } // namespace driver

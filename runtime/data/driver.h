@@ -151,20 +151,32 @@ QString lockPath(const QString &absPath);
 // it can be neither opened nor made).
 QString waitPath(const QString &absPath);
 int openWaitFile(const QString &absPath);
-// While it lives, this process is known to wait for the disk file's lock (nothing for an empty
-// path): a long run that holds the file between its commits lets go of it for a station that
-// waits (othersWait on the run's own descriptor of the "-wait" file).
-class WaitMark {
+// While it lives, this process marks the disk file in its "-wait" file (nothing for an empty
+// path): as waiting for the file's lock (a long run that holds the file between its commits lets
+// go of it for a station that waits: othersWait on the run's own descriptor of the "-wait" file),
+// or as a run that holds the file and lets a waiting station in at its turn's end (a station whose
+// wait runs out meanwhile waits on for the run's commit, patientFor, instead of being refused).
+class FileMark {
 public:
-    explicit WaitMark(const QString &absPath);
-    ~WaitMark();
-    WaitMark(const WaitMark &) = delete;
-    WaitMark &operator=(const WaitMark &) = delete;
+    enum Kind { Waiting, Running };
+    FileMark(const QString &absPath, Kind kind);
+    ~FileMark();
+    FileMark(const FileMark &) = delete;
+    FileMark &operator=(const FileMark &) = delete;
 
 private:
     int fd_ = -1;
 };
+struct WaitMark : FileMark {
+    explicit WaitMark(const QString &absPath) : FileMark(absPath, Waiting) {}
+};
+struct RunMark : FileMark {
+    explicit RunMark(const QString &absPath) : FileMark(absPath, Running) {}
+};
 bool othersWait(int waitFd);
+// Whether a wait for the disk file that has lasted `waitedMs` goes on past its time-out, the file
+// being held by a run (of any process) that will let it in.
+bool patientFor(const QString &absPath, qint64 waitedMs);
 
 } // namespace driver
 } // namespace tbk::data

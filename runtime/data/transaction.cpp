@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -38,6 +39,21 @@ struct LingerEnd {
     QString driverText, file;
 };
 std::vector<LingerEnd> lingerEnds;
+
+// The marks of a run's transaction, from its begin until it ends: a station that waits for one of
+// its files meanwhile is let in at the run's turn's end. None while its commit waits for a
+// reader, which it cannot promise to be done with.
+std::vector<std::unique_ptr<driver::RunMark>> runMarks;
+
+void markRun(const std::vector<DataFile *> &files) {
+    for (const DataFile *f : files)
+        runMarks.push_back(std::make_unique<driver::RunMark>(f->fullPath()));
+}
+
+void transactionEnded() {
+    driver::setInTransaction(false);
+    runMarks.clear();
+}
 
 void forgetFailure(const void *run) {
     std::erase_if(lingerEnds, [run](const LingerEnd &f) { return f.run == run; });
@@ -103,9 +119,9 @@ Try lockFiles(const std::vector<DataFile *> &files, DataFile *&busy) {
 
 namespace {
 
-// Tries at the locks until they are had or `left` (given the milliseconds waited) allows no
-// more waiting.
-bool beginWaiting(const std::vector<DataFile *> &files, const std::function<qint64(qint64)> &left) {
+// Tries at the locks until they are had or `left` (given the milliseconds waited and the file
+// another holds) allows no more waiting.
+bool beginWaiting(const std::vector<DataFile *> &files, const std::function<qint64(qint64, const DataFile &)> &left) {
     if (!driver::enter(QString()))
         return false;
     clearError();
@@ -130,7 +146,7 @@ bool beginWaiting(const std::vector<DataFile *> &files, const std::function<qint
             driver::setInTransaction(true);
             return true;
         }
-        const qint64 rest = attempt == Try::Failed ? 0 : left(waited.elapsed());
+        const qint64 rest = attempt == Try::Failed ? 0 : left(waited.elapsed(), *busy);
         if (rest <= 0)
             return false;
         driver::WaitMark mark(busy->fullPath());
@@ -142,7 +158,11 @@ bool beginWaiting(const std::vector<DataFile *> &files, const std::function<qint
 
 bool beginTransaction(int timeoutSeconds, const std::vector<DataFile *> &files) {
     const qint64 limit = qint64(qMax(0, timeoutSeconds)) * 1000;
-    return beginWaiting(files, [limit](qint64 waited) { return limit - waited; });
+    return beginWaiting(files, [limit](qint64 waited, const DataFile &busy) -> qint64 {
+        if (waited < limit)
+            return limit - waited;
+        return limit > 0 && driver::patientFor(busy.fullPath(), waited) ? kRetryMs : 0;
+    });
 }
 
 bool commitTransaction() {
@@ -153,13 +173,13 @@ bool commitTransaction() {
     }
     if (sqlite3_get_autocommit(driver::db())) {
         // SQLite already rolled back after an error: nothing was committed.
-        driver::setInTransaction(false);
+        transactionEnded();
         setError(NoTransaction);
         return false;
     }
     if (!driver::exec(QStringLiteral("COMMIT"), QString()))
         return false;   // still active: the caller rolls back
-    driver::setInTransaction(false);
+    transactionEnded();
     return true;
 }
 
@@ -172,7 +192,7 @@ bool rollbackTransaction() {
     bool ok = true;
     if (!sqlite3_get_autocommit(driver::db()))
         ok = driver::exec(QStringLiteral("ROLLBACK"), QString());
-    driver::setInTransaction(false);
+    transactionEnded();
     return ok;
 }
 
@@ -254,12 +274,14 @@ bool RunTransaction::start() {
             heldSinceFree_.start();
         if (hook_) {
             // Another station's lock is waited for as long as it is held, the wait told.
-            begun_ = beginWaiting(files_, [this](qint64 waited) { return stillWaiting(waited) ? kRetryMs : 0; });
+            begun_ = beginWaiting(files_, [this](qint64 waited, const DataFile &) { return stillWaiting(waited) ? kRetryMs : 0; });
             waitOver();
         } else {
             // Another process's lock is waited for a moment only: the run goes on without.
             begun_ = beginTransaction(1, files_);
         }
+        if (begun_)
+            markRun(files_);
     }
     age_.start();
     return !lost;
@@ -318,6 +340,7 @@ bool RunTransaction::commitWaiting() {
         }
         if (!hold)
             hold.emplace();
+        runMarks.clear();
         pauseCommitting(int(kRetryMs));
         clearError();
     }
@@ -430,6 +453,7 @@ bool settleLingering() {
                 return over();
             }
         }
+        runMarks.clear();
         try {
             pauseFor(int(kRetryMs));
         } catch (...) {

@@ -205,6 +205,17 @@ std::unique_ptr<QProcess> startStation(const QStringList &args) {
     return p;
 }
 
+// Each commit of the connection takes this much longer, as a commit at a million songs does (0:
+// as it is).
+void slowCommits(int ms) {
+    static int delay = 0;
+    delay = ms;
+    sqlite3_commit_hook(data::driver::db(), ms > 0 ? +[](void *) {
+        QThread::msleep(ulong(delay));
+        return 0;
+    } : nullptr, nullptr);
+}
+
 // Every song's identifier is its own.
 void expectUniqueIds(const std::vector<data::Record> &songs) {
     std::set<qint32> ids;
@@ -983,13 +994,10 @@ TEST_F(ImportTest, TwoStationsImportIntoOneFolderAtOnceThoughOneCommitsSlowly) {
     writeLines("b.csv", "B", "b", 2 * kLines);   // the other still imports at this one's commits
     auto other = startStation({QStringLiteral("import"), QStringLiteral("b.csv")});
     FilesInUse files{&MUS};   // the connection, and the hook on it, last the import
-    sqlite3_commit_hook(data::driver::db(), [](void *) {
-        QThread::msleep(1500);
-        return 0;
-    }, nullptr);
+    slowCommits(1500);
     auto run = startImport("a.csv");
     const bool done = runUntil([&] { return run->done; }, 120000);
-    sqlite3_commit_hook(data::driver::db(), nullptr, nullptr);
+    slowCommits(0);
     ASSERT_TRUE(done);
     ASSERT_TRUE(other->state() == QProcess::NotRunning || other->waitForFinished(120000));
     EXPECT_EQ(other->readAll().trimmed(), "added " + QByteArray::number(2 * kLines));
@@ -998,6 +1006,31 @@ TEST_F(ImportTest, TwoStationsImportIntoOneFolderAtOnceThoughOneCommitsSlowly) {
     const std::vector<data::Record> songs = songsById();
     EXPECT_EQ(songs.size(), size_t(3 + 3 * kLines));
     expectUniqueIds(songs);
+}
+
+// A second station saving songs during a long import whose commits take longer than a station
+// waits, as at a million songs: each save waits for the commit the import makes for it, and none
+// is refused.
+TEST_F(ImportTest, AStationSavingDuringALongImportIsNeverRefusedThoughTheCommitsAreSlow) {
+    makeSongs(3);
+    writeLines("in.csv", "A", "", 200000);
+    FilesInUse files{&MUS};   // the connection, and the hook on it, last the import
+    slowCommits(2200);
+    auto run = startImport("in.csv");
+    runFor(300);
+    auto station = startStation({QStringLiteral("save"), QStringLiteral("2")});
+    const bool done = runUntil([&] { return run->done && station->state() == QProcess::NotRunning; }, 120000);
+    slowCommits(0);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(station->readAll().trimmed(), "refused 0");
+    EXPECT_EQ(run->outcome.added, 200000);
+    // In order of addition the station's songs come among the import's, not after them.
+    std::vector<qint32> ids;
+    MUS.setPhysical();
+    while (MUS.next())
+        ids.push_back(MUS.ID.value());
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [](qint32 id) { return id < 0; }), 2);
+    EXPECT_GT(ids.back(), 0) << "the station got in only after the import";
 }
 
 // A program that only polls for the files with SQLite's busy wait gets in between two commits of

@@ -5,16 +5,20 @@
 //                             300 s, then says how many milliseconds that took
 //   impex_child read          a plain SQLite program: reads the songs file in a transaction and
 //                             keeps it until its input ends (at most 60 s)
+//   impex_child save N        saves N songs a moment apart, by turns by itself and in a
+//                             transaction as a form's OK does, then says how many were refused
 #include "core/datafiles.h"
 #include "core/fileaccess.h"
 #include "impex/importfields.h"
 #include "impex/importrun.h"
 #include "runtime/data/driver.h"
+#include "runtime/data/transaction.h"
 #include "runtime/threads/halt.h"
 #include "runtime/threads/scheduler.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 
@@ -86,6 +90,30 @@ int readAndHold() {
     return 0;
 }
 
+int saveSongs(int count) {
+    if (!MUS.open())
+        return 2;
+    std::puts("ready");
+    std::fflush(stdout);
+    int refused = 0;
+    for (int n = 1; n <= count; ++n) {
+        const bool framed = n % 2 == 0;
+        bool saved = !framed || data::beginTransaction(2, {&MUS});
+        if (saved) {
+            MUS.clear();
+            MUS.ID = -n;   // below the import's numbers
+            MUS.Title = QStringLiteral("station");
+            saved = MUS.add() && (!framed || data::commitTransaction());
+        }
+        if (!saved && data::inTransaction())
+            data::rollbackTransaction();
+        refused += !saved;
+        QThread::msleep(200);
+    }
+    std::printf("refused %d\n", refused);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -99,5 +127,7 @@ int main(int argc, char **argv) {
         return writePlainly();
     if (args.size() == 1 && args[0] == QLatin1String("read"))
         return readAndHold();
+    if (args.size() == 2 && args[0] == QLatin1String("save"))
+        return saveSongs(args[1].toInt());
     return 3;
 }
