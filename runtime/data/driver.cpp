@@ -268,6 +268,12 @@ int waitForLock(void *, int tries) {
 constexpr qint64 kTurnMs = 30;
 constexpr int kStepsPerAsk = 1000;
 
+// A halt gives up a statement that only reads. One that writes is finished without further
+// turns: given up, it would roll its whole transaction back, which the unwinding run commits.
+int stopForHalt(const State &s) {
+    return s.running && sqlite3_stmt_readonly(const_cast<sqlite3_stmt *>(s.running)) ? 1 : 0;
+}
+
 // SQLite asks between steps: a long statement holds the connection and lets the other windows
 // run, or gives up. Only a step of ours (driver::step) turns, which rethrows a halt met here:
 // nothing may unwind through SQLite.
@@ -279,7 +285,7 @@ int statementTurn(void *) {
     if (thread == 0)
         return 0;
     if (s.halted)
-        return 1;
+        return stopForHalt(s);
     const driver::StatementTurns *own = nullptr;
     for (const driver::StatementTurns *t : s.turns)
         if (t->thread() == thread)
@@ -294,7 +300,7 @@ int statementTurn(void *) {
             yieldTurn();
     } catch (...) {
         s.halted = std::current_exception();
-        stop = 1;
+        stop = stopForHalt(s);
     }
     s.turning = false;
     s.sinceTurn.start();

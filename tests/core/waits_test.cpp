@@ -239,3 +239,28 @@ TEST_F(Waits, AThreadHoldingTheConnectionKeepsOthersOffItWithoutStoppingTheirWin
     EXPECT_TRUE(add->ok);
     EXPECT_EQ(MUS.records(), 1);
 }
+
+// The program's close while a long write lets the windows run: the write is finished, not given
+// up (which would roll its whole transaction back), and the unwinding run commits what it wrote.
+TEST_F(Waits, AHaltDuringALongWriteLetsItFinishForTheUnwindingRunToCommit) {
+    ASSERT_TRUE(MUS.ensureAttached());
+    const QString schema = MUS.schemaName();
+    startThread(
+        [schema] {
+            ASSERT_TRUE(beginTransaction(1, {&MUS}));
+            struct CommitOnTheWayOut {
+                ~CommitOnTheWayOut() { commitTransaction(); }
+            } commit;
+            driver::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                        "INSERT INTO %1.records(\"ID\", \"Title\") SELECT i, 'Title ' || i FROM n")
+                             .arg(schema),
+                         QString());
+        },
+        kMinimumThreadStack);
+    // The close comes while the write has let the windows run.
+    ASSERT_TRUE(runUntil([] { return driver::heldByOther(); }, 10000));
+    halt();
+    ASSERT_TRUE(runUntil([this] { return !exitCodes.empty(); }, 20000));
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(MUS.records(), 100000);
+}
